@@ -1,0 +1,856 @@
+#include "data/ClientDataSet.h"
+
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+#include "data/Provider.h"
+#include "data/SqlQuery.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool identical(const QVariant& a, const QVariant& b)
+{
+    if (isNullValue(a) || isNullValue(b))
+        return isNullValue(a) == isNullValue(b);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return sameValue(a, b);
+}
+} // namespace
+
+ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent) {}
+ClientDataSet::~ClientDataSet() = default;
+
+void ClientDataSet::defineField(const FieldDef& def)
+{
+    FieldDef d = def;
+    d.name = d.name.toUpper();
+    for (auto& f : m_defined)
+        if (f.name == d.name) {
+            f = d;
+            return;
+        }
+    m_defined.append(d);
+}
+
+template <typename F>
+static void adjust(QVector<FieldDef>& defined, QVector<FieldDef>& fields, const QString& name, F change)
+{
+    const QString up = name.toUpper();
+    bool found = false;
+    for (auto& f : defined)
+        if (f.name == up) {
+            change(f);
+            found = true;
+        }
+    for (auto& f : fields)
+        if (f.name == up)
+            change(f);
+    if (!found) {
+        // Remember the setting for fields that come from the query.
+        FieldDef d;
+        d.name = up;
+        d.local = false;
+        d.type = FieldType::Blob; // marker: only the adjusted attribute counts
+        change(d);
+        defined.append(d);
+    }
+}
+
+void ClientDataSet::setFieldSize(const QString& field, int size)
+{
+    adjust(m_defined, m_fields, field, [size](FieldDef& f) { f.size = size; });
+}
+
+void ClientDataSet::setDisplayLabel(const QString& field, const QString& label)
+{
+    adjust(m_defined, m_fields, field, [&label](FieldDef& f) { f.displayLabel = label; });
+}
+
+void ClientDataSet::setCurrency(const QString& field, bool currency)
+{
+    adjust(m_defined, m_fields, field, [currency](FieldDef& f) { f.currency = currency; });
+}
+
+void ClientDataSet::setRequired(const QString& field, bool required)
+{
+    adjust(m_defined, m_fields, field, [required](FieldDef& f) { f.required = required; });
+}
+
+void ClientDataSet::buildFields(const QVector<ColumnInfo>& columns, QVector<int>& columnOfField)
+{
+    m_fields.clear();
+    columnOfField.clear();
+    const QString table = m_provider ? m_provider->tableName() : QString();
+    // Settings-only entries (marked Blob) adjust query fields; full entries are
+    // persistent fields that also fix type and size.
+    auto settingsFor = [this](const QString& name) -> const FieldDef* {
+        for (const auto& d : m_defined)
+            if (d.name == name)
+                return &d;
+        return nullptr;
+    };
+    bool persistent = false;
+    for (const auto& d : m_defined)
+        if (d.type != FieldType::Blob)
+            persistent = true;
+
+    auto fromColumn = [&](const ColumnInfo& c) {
+        FieldDef f;
+        f.name = c.name.toUpper();
+        f.type = c.type;
+        f.size = c.size;
+        if (!c.relation.isEmpty() && !c.field.isEmpty() && c.relation.compare(table, Qt::CaseInsensitive) == 0)
+            f.origin = c.field;
+        f.required = false;
+        return f;
+    };
+    auto merge = [](FieldDef& f, const FieldDef& d) {
+        if (d.type != FieldType::Blob)
+            f.type = d.type;
+        if (d.size > 0)
+            f.size = f.size > 0 ? std::min(f.size, d.size) : d.size;
+        if (!d.displayLabel.isEmpty())
+            f.displayLabel = d.displayLabel;
+        f.currency = f.currency || d.currency;
+        f.required = f.required || d.required;
+    };
+
+    if (!persistent) {
+        for (int i = 0; i < columns.size(); ++i) {
+            FieldDef f = fromColumn(columns[i]);
+            if (const FieldDef* d = settingsFor(f.name))
+                merge(f, *d);
+            m_fields.append(f);
+            columnOfField.append(i);
+        }
+        return;
+    }
+    for (const auto& d : m_defined) {
+        if (d.type == FieldType::Blob && !d.local) {
+            // a setting for a field that the persistent list does not hold
+            bool listed = false;
+            for (const auto& x : m_defined)
+                if (x.name == d.name && x.type != FieldType::Blob)
+                    listed = true;
+            if (!listed)
+                continue;
+        }
+        int col = -1;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].name.compare(d.name, Qt::CaseInsensitive) == 0)
+                col = i;
+        FieldDef f;
+        if (col >= 0 && !d.local) {
+            f = fromColumn(columns[col]);
+            // Text kept at the narrower of the cache's and the column's width.
+            const int dbSize = f.size;
+            f.type = d.type;
+            f.size = d.size > 0 && dbSize > 0 ? std::min(d.size, dbSize) : (d.size > 0 ? d.size : dbSize);
+            f.displayLabel = d.displayLabel;
+            f.currency = d.currency;
+            f.required = d.required;
+        } else {
+            f = d;
+            f.origin.clear();
+            f.local = true;
+            col = -1;
+        }
+        m_fields.append(f);
+        columnOfField.append(col);
+    }
+}
+
+int ClientDataSet::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int ClientDataSet::requireField(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    return i;
+}
+
+void ClientDataSet::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    Q_EMIT stateChanged();
+}
+
+void ClientDataSet::open()
+{
+    if (isActive())
+        return;
+    if (!m_provider)
+        throw DbError(QStringLiteral("O conjunto de dados não tem provedor de dados."));
+    const ResultSet rs = m_provider->read(m_params);
+    QVector<int> columnOf;
+    buildFields(rs.columns, columnOf);
+    m_rows.clear();
+    m_rows.reserve(rs.rows.size());
+    for (const Row& r : rs.rows) {
+        CacheRow row;
+        row.values.resize(m_fields.size());
+        for (int f = 0; f < m_fields.size(); ++f)
+            if (columnOf[f] >= 0)
+                row.values[f] = normalize(f, r[columnOf[f]]);
+        row.original = row.values;
+        m_rows.append(std::move(row));
+    }
+    m_buffer.clear();
+    m_editRow = -1;
+    setState(State::Browse);
+    rebuildView();
+    m_current = m_view.isEmpty() ? -1 : 0;
+    m_eof = false;
+    Q_EMIT dataReset();
+    Q_EMIT afterOpen();
+    Q_EMIT afterScroll();
+}
+
+void ClientDataSet::createDataSet()
+{
+    close();
+    m_fields.clear();
+    for (const auto& d : m_defined)
+        if (d.type != FieldType::Blob || d.local) {
+            FieldDef f = d;
+            f.origin.clear();
+            m_fields.append(f);
+        }
+    setState(State::Browse);
+    rebuildView();
+    m_current = -1;
+    Q_EMIT dataReset();
+    Q_EMIT afterOpen();
+}
+
+void ClientDataSet::close()
+{
+    if (!isActive())
+        return;
+    m_rows.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_editRow = -1;
+    m_current = -1;
+    setState(State::Inactive);
+    Q_EMIT dataReset();
+}
+
+void ClientDataSet::refresh()
+{
+    if (!isActive()) {
+        open();
+        return;
+    }
+    if (isEditing() || hasChanges())
+        throw DbError(QStringLiteral("Há alterações não gravadas; grave ou cancele antes de recarregar."));
+    const int keep = m_current;
+    const ResultSet rs = m_provider->read(m_params);
+    QVector<int> columnOf;
+    buildFields(rs.columns, columnOf);
+    m_rows.clear();
+    for (const Row& r : rs.rows) {
+        CacheRow row;
+        row.values.resize(m_fields.size());
+        for (int f = 0; f < m_fields.size(); ++f)
+            if (columnOf[f] >= 0)
+                row.values[f] = normalize(f, r[columnOf[f]]);
+        row.original = row.values;
+        m_rows.append(std::move(row));
+    }
+    rebuildView();
+    m_current = m_view.isEmpty() ? -1 : std::clamp(keep, 0, int(m_view.size()) - 1);
+    m_eof = false;
+    Q_EMIT dataReset();
+    Q_EMIT afterScroll();
+}
+
+bool ClientDataSet::passesFilter(const Row& values) const
+{
+    if (!m_filtered || !m_filter)
+        return true;
+    return m_filter->matches([&](const QString& name) {
+        return values[requireField(name)];
+    });
+}
+
+void ClientDataSet::rebuildView(int keepRowIndex)
+{
+    m_view.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const CacheRow& r = m_rows[i];
+        if (r.status == CacheRow::Deleted)
+            continue;
+        if (i == keepRowIndex || passesFilter(r.values))
+            m_view.append(i);
+    }
+}
+
+void ClientDataSet::scrolled()
+{
+    Q_EMIT afterScroll();
+}
+
+void ClientDataSet::setRecNo(int row)
+{
+    if (!isActive())
+        return;
+    if (isEditing())
+        post();
+    m_eof = false;
+    if (m_view.isEmpty()) {
+        m_current = -1;
+        return;
+    }
+    row = std::clamp(row, 0, int(m_view.size()) - 1);
+    if (row == m_current)
+        return;
+    m_current = row;
+    scrolled();
+}
+
+void ClientDataSet::next()
+{
+    if (m_current + 1 < m_view.size())
+        setRecNo(m_current + 1);
+    else
+        m_eof = true;
+}
+
+void ClientDataSet::prior()
+{
+    if (m_current > 0)
+        setRecNo(m_current - 1);
+}
+
+bool ClientDataSet::locate(const QString& field, const QVariant& value)
+{
+    const int f = requireField(field);
+    for (int i = 0; i < m_view.size(); ++i)
+        if (sameValue(m_rows[m_view[i]].values[f], value) && isNullValue(m_rows[m_view[i]].values[f]) == isNullValue(value)) {
+            setRecNo(i);
+            return true;
+        }
+    return false;
+}
+
+const Row* ClientDataSet::currentValues() const
+{
+    if (isEditing())
+        return &m_buffer;
+    if (m_current < 0 || m_current >= m_view.size())
+        return nullptr;
+    return &m_rows[m_view[m_current]].values;
+}
+
+QVariant ClientDataSet::value(int fieldIndex) const
+{
+    const Row* r = currentValues();
+    if (!r || fieldIndex < 0 || fieldIndex >= r->size())
+        return {};
+    return (*r)[fieldIndex];
+}
+
+QVariant ClientDataSet::value(const QString& field) const
+{
+    return value(requireField(field));
+}
+
+QString ClientDataSet::asString(const QString& field) const
+{
+    return valueToText(value(field));
+}
+
+qint64 ClientDataSet::asInteger(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().cents() / 100;
+    return v.toLongLong();
+}
+
+Decimal ClientDataSet::asDecimal(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (isNullValue(v))
+        return {};
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    if (v.typeId() == QMetaType::Double)
+        return Decimal::fromDouble(v.toDouble());
+    return Decimal::fromInt(v.toLongLong());
+}
+
+QDate ClientDataSet::asDate(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+bool ClientDataSet::isNull(const QString& field) const
+{
+    return isNullValue(value(field));
+}
+
+QVariant ClientDataSet::oldValue(const QString& field) const
+{
+    const int f = requireField(field);
+    const int rowIndex = isEditing() ? m_editRow : (m_current >= 0 && m_current < m_view.size() ? m_view[m_current] : -1);
+    if (rowIndex < 0 || rowIndex >= m_rows.size())
+        return {};
+    return m_rows[rowIndex].original.value(f);
+}
+
+QVariant ClientDataSet::rowValue(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= m_fields.size())
+        return {};
+    if (isEditing() && m_view[row] == m_editRow)
+        return m_buffer.value(fieldIndex);
+    return m_rows[m_view[row]].values.value(fieldIndex);
+}
+
+QVariant ClientDataSet::rowValue(int row, const QString& field) const
+{
+    return rowValue(row, requireField(field));
+}
+
+QVariant ClientDataSet::normalize(int fieldIndex, const QVariant& v) const
+{
+    if (isNullValue(v))
+        return {};
+    const FieldDef& f = m_fields[fieldIndex];
+    const int tid = v.typeId();
+    auto invalid = [&](const QString& text) {
+        return DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text, f.name));
+    };
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::FixedString: {
+        QString s = tid == qMetaTypeId<Decimal>() ? v.value<Decimal>().toPlainString() : v.toString();
+        if (s.isEmpty())
+            return {};
+        if (f.size > 0 && s.size() > f.size)
+            s.truncate(f.size);
+        return s;
+    }
+    case FieldType::Integer:
+    case FieldType::BigInt: {
+        if (tid == qMetaTypeId<Decimal>())
+            return f.type == FieldType::Integer ? QVariant(int(v.value<Decimal>().cents() / 100))
+                                                : QVariant(qlonglong(v.value<Decimal>().cents() / 100));
+        if (tid == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty())
+                return {};
+            bool ok = false;
+            const qlonglong n = t.toLongLong(&ok);
+            if (!ok)
+                throw invalid(t);
+            return f.type == FieldType::Integer ? QVariant(int(n)) : QVariant(n);
+        }
+        return f.type == FieldType::Integer ? QVariant(v.toInt()) : QVariant(v.toLongLong());
+    }
+    case FieldType::Decimal: {
+        if (tid == qMetaTypeId<Decimal>())
+            return v;
+        if (tid == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty())
+                return {};
+            auto d = Decimal::parse(t, QLocale());
+            if (!d)
+                d = Decimal::parse(t);
+            if (!d)
+                throw invalid(t);
+            return QVariant::fromValue(*d);
+        }
+        if (tid == QMetaType::Double)
+            return QVariant::fromValue(Decimal::fromDouble(v.toDouble()));
+        return QVariant::fromValue(Decimal::fromInt(v.toLongLong()));
+    }
+    case FieldType::Float:
+        if (tid == qMetaTypeId<Decimal>())
+            return v.value<Decimal>().toDouble();
+        return v.toDouble();
+    case FieldType::Date: {
+        if (tid == QMetaType::QDate)
+            return v;
+        if (tid == QMetaType::QDateTime)
+            return v.toDateTime().date();
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return {};
+        QDate d = QLocale().toDate(t, QLocale::ShortFormat);
+        if (!d.isValid())
+            d = QDate::fromString(t, Qt::ISODate);
+        if (!d.isValid())
+            throw invalid(t);
+        return d;
+    }
+    case FieldType::Time: {
+        if (tid == QMetaType::QTime)
+            return v;
+        if (tid == QMetaType::QDateTime)
+            return v.toDateTime().time();
+        const QString t = v.toString().trimmed();
+        QTime tm = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+        if (!tm.isValid())
+            tm = QTime::fromString(t, QStringLiteral("HH:mm"));
+        if (!tm.isValid())
+            throw invalid(t);
+        return tm;
+    }
+    case FieldType::DateTime:
+        if (tid == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        return v.toDateTime();
+    case FieldType::Boolean: return v.toBool();
+    case FieldType::Blob: return v.toString();
+    }
+    return v;
+}
+
+void ClientDataSet::setValue(int fieldIndex, const QVariant& value)
+{
+    if (!isEditing())
+        throw DbError(QStringLiteral("O registro não está em modo de edição ou inclusão."));
+    if (fieldIndex < 0 || fieldIndex >= m_fields.size())
+        throw DbError(QStringLiteral("Campo inexistente."));
+    const QVariant v = normalize(fieldIndex, value);
+    const QVariant old = m_buffer[fieldIndex];
+    if (identical(old, v))
+        return;
+    m_buffer[fieldIndex] = v;
+    Q_EMIT rowChanged(m_current);
+    Q_EMIT fieldChanged(m_fields[fieldIndex].name, old, v);
+}
+
+void ClientDataSet::setValue(const QString& field, const QVariant& value)
+{
+    setValue(requireField(field), value);
+}
+
+void ClientDataSet::append()
+{
+    if (!isActive())
+        throw DbError(QStringLiteral("O conjunto de dados está fechado."));
+    if (isEditing())
+        post();
+    CacheRow row;
+    row.values.resize(m_fields.size());
+    row.original = row.values;
+    row.status = CacheRow::Inserted;
+    m_rows.append(row);
+    m_editRow = int(m_rows.size()) - 1;
+    m_buffer = row.values;
+    m_view.append(m_editRow);
+    m_current = int(m_view.size()) - 1;
+    m_eof = false;
+    setState(State::Insert);
+    Q_EMIT dataReset();
+    Q_EMIT newRecord();
+    Q_EMIT afterScroll();
+}
+
+void ClientDataSet::edit()
+{
+    if (isEditing())
+        return;
+    if (!isActive())
+        throw DbError(QStringLiteral("O conjunto de dados está fechado."));
+    if (m_current < 0 || m_current >= m_view.size())
+        throw DbError(QStringLiteral("Não há registro para editar."));
+    m_editRow = m_view[m_current];
+    m_buffer = m_rows[m_editRow].values;
+    setState(State::Edit);
+}
+
+void ClientDataSet::checkRequired() const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].required && isNullValue(m_buffer.value(i)))
+            throw DbError(QStringLiteral("O campo '%1' precisa ser preenchido.")
+                              .arg(m_fields[i].displayLabel.isEmpty() ? m_fields[i].name : m_fields[i].displayLabel));
+}
+
+void ClientDataSet::post()
+{
+    if (!isEditing())
+        return;
+    checkRequired();
+    CacheRow& row = m_rows[m_editRow];
+    row.values = m_buffer;
+    if (m_state == State::Edit && row.status == CacheRow::Unchanged) {
+        bool changed = false;
+        for (int i = 0; i < row.values.size(); ++i)
+            if (!identical(row.values[i], row.original[i]))
+                changed = true;
+        if (changed)
+            row.status = CacheRow::Modified;
+    }
+    row.sequence = ++m_sequence;
+    const int kept = m_editRow;
+    m_buffer.clear();
+    m_editRow = -1;
+    setState(State::Browse);
+    rebuildView();
+    const int pos = m_view.indexOf(kept);
+    m_current = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : std::min<int>(m_current, m_view.size() - 1));
+    Q_EMIT dataReset();
+    Q_EMIT afterPost();
+}
+
+void ClientDataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    const bool inserting = m_state == State::Insert;
+    const int rowIndex = m_editRow;
+    m_buffer.clear();
+    m_editRow = -1;
+    setState(State::Browse);
+    if (inserting) {
+        m_rows.remove(rowIndex);
+        rebuildView();
+        m_current = m_view.isEmpty() ? -1 : std::min<int>(m_current, m_view.size() - 1);
+        Q_EMIT dataReset();
+        Q_EMIT afterScroll();
+    } else {
+        Q_EMIT rowChanged(m_current);
+    }
+}
+
+void ClientDataSet::deleteRecord()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (m_current < 0 || m_current >= m_view.size())
+        throw DbError(QStringLiteral("Não há registro para excluir."));
+    const int rowIndex = m_view[m_current];
+    if (m_rows[rowIndex].status == CacheRow::Inserted) {
+        m_rows.remove(rowIndex);
+    } else {
+        m_rows[rowIndex].status = CacheRow::Deleted;
+        m_rows[rowIndex].values = m_rows[rowIndex].original;
+        m_rows[rowIndex].sequence = ++m_sequence;
+    }
+    rebuildView();
+    m_current = m_view.isEmpty() ? -1 : std::min<int>(m_current, m_view.size() - 1);
+    Q_EMIT dataReset();
+    Q_EMIT afterScroll();
+}
+
+bool ClientDataSet::hasChanges() const
+{
+    return changeCount() > 0;
+}
+
+int ClientDataSet::changeCount() const
+{
+    int n = 0;
+    for (const auto& r : m_rows)
+        if (r.status != CacheRow::Unchanged)
+            ++n;
+    return n;
+}
+
+QVector<int> ClientDataSet::pendingRows() const
+{
+    QVector<int> rows;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].status != CacheRow::Unchanged)
+            rows.append(i);
+    std::sort(rows.begin(), rows.end(),
+              [this](int a, int b) { return m_rows[a].sequence < m_rows[b].sequence; });
+    return rows;
+}
+
+void ClientDataSet::writeRows(FbTransaction& transaction, const QVector<int>& rows)
+{
+    if (!m_provider)
+        throw DbError(QStringLiteral("O conjunto de dados não tem provedor de dados."));
+    RowChange change;
+    for (const auto& f : m_fields) {
+        change.fields << f.name;
+        change.origins << f.origin;
+        change.types << f.type;
+    }
+    for (int i : rows) {
+        const CacheRow& r = m_rows[i];
+        change.kind = r.status == CacheRow::Inserted   ? RowChange::Insert
+                      : r.status == CacheRow::Modified ? RowChange::Update
+                                                       : RowChange::Delete;
+        change.original = r.original;
+        change.current = r.values;
+        m_provider->apply(transaction, change);
+    }
+}
+
+void ClientDataSet::applyUpdates()
+{
+    if (isEditing())
+        post();
+    const QVector<int> rows = pendingRows();
+    if (rows.isEmpty())
+        return;
+    FbTransaction transaction(*m_provider->query()->connection());
+    writeRows(transaction, rows);
+    transaction.commit();
+    mergeChangeLog();
+}
+
+void ClientDataSet::applyUpdates(FbTransaction& transaction)
+{
+    if (isEditing())
+        post();
+    writeRows(transaction, pendingRows());
+}
+
+void ClientDataSet::mergeChangeLog()
+{
+    QVector<CacheRow> kept;
+    kept.reserve(m_rows.size());
+    const int currentRow = m_current >= 0 && m_current < m_view.size() ? m_view[m_current] : -1;
+    int newCurrentRow = -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        CacheRow r = m_rows[i];
+        if (r.status == CacheRow::Deleted)
+            continue;
+        r.status = CacheRow::Unchanged;
+        r.original = r.values;
+        if (i == currentRow)
+            newCurrentRow = int(kept.size());
+        kept.append(std::move(r));
+    }
+    m_rows = std::move(kept);
+    rebuildView();
+    const int pos = m_view.indexOf(newCurrentRow);
+    m_current = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : 0);
+    Q_EMIT dataReset();
+}
+
+void ClientDataSet::cancelUpdates()
+{
+    cancelPending();
+    QVector<CacheRow> kept;
+    for (auto& r : m_rows) {
+        if (r.status == CacheRow::Inserted)
+            continue;
+        r.values = r.original;
+        r.status = CacheRow::Unchanged;
+        kept.append(r);
+    }
+    m_rows = std::move(kept);
+    rebuildView();
+    m_current = m_view.isEmpty() ? -1 : std::clamp(m_current, 0, int(m_view.size()) - 1);
+    Q_EMIT dataReset();
+    Q_EMIT afterScroll();
+}
+
+void ClientDataSet::emptyDataSet()
+{
+    cancelPending();
+    m_rows.clear();
+    m_view.clear();
+    m_current = -1;
+    Q_EMIT dataReset();
+    Q_EMIT afterScroll();
+}
+
+void ClientDataSet::setFilter(const QString& expression)
+{
+    std::optional<FilterExpression> parsed;
+    if (!expression.trimmed().isEmpty()) {
+        parsed.emplace(expression);
+        if (!m_fields.isEmpty())
+            for (const QString& name : parsed->fieldNames())
+                requireField(name);
+    }
+    m_filterText = expression;
+    m_filter = std::move(parsed);
+    if (m_filtered && isActive()) {
+        cancelPending();
+        rebuildView();
+        m_current = m_view.isEmpty() ? -1 : 0;
+        Q_EMIT dataReset();
+        Q_EMIT afterScroll();
+    }
+}
+
+void ClientDataSet::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (!isActive())
+        return;
+    cancelPending();
+    rebuildView();
+    m_current = m_view.isEmpty() ? -1 : 0;
+    Q_EMIT dataReset();
+    Q_EMIT afterScroll();
+}
+
+void ClientDataSet::addAggregate(const QString& name, const QString& expression)
+{
+    m_aggregates.append({name.toUpper(), expression.trimmed().toUpper()});
+}
+
+QVariant ClientDataSet::aggregateValue(const QString& name) const
+{
+    for (const auto& a : m_aggregates) {
+        if (a.first != name.toUpper())
+            continue;
+        const QString& e = a.second;
+        if (e == QLatin1String("COUNT(*)"))
+            return int(m_view.size());
+        const int open = e.indexOf(QLatin1Char('('));
+        const int close = e.lastIndexOf(QLatin1Char(')'));
+        if (open < 0 || close < open)
+            throw DbError(QStringLiteral("Agregado inválido: %1").arg(e));
+        const QString fn = e.left(open).trimmed();
+        const int f = requireField(e.mid(open + 1, close - open - 1).trimmed());
+        QVariant result;
+        for (int row = 0; row < m_view.size(); ++row) {
+            const QVariant v = rowValue(row, f);
+            if (isNullValue(v))
+                continue;
+            Decimal d = v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>()
+                        : v.typeId() == QMetaType::Double    ? Decimal::fromDouble(v.toDouble())
+                                                             : Decimal::fromInt(v.toLongLong());
+            if (!result.isValid()) {
+                result = QVariant::fromValue(d);
+                continue;
+            }
+            const Decimal acc = result.value<Decimal>();
+            if (fn == QLatin1String("SUM"))
+                result = QVariant::fromValue(acc + d);
+            else if (fn == QLatin1String("MAX"))
+                result = QVariant::fromValue(std::max(acc, d));
+            else if (fn == QLatin1String("MIN"))
+                result = QVariant::fromValue(std::min(acc, d));
+            else
+                throw DbError(QStringLiteral("Agregado não suportado: %1").arg(e));
+        }
+        return result;
+    }
+    throw DbError(QStringLiteral("Agregado '%1' não encontrado.").arg(name));
+}

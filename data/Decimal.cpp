@@ -1,0 +1,136 @@
+#include "data/Decimal.h"
+
+#include <cmath>
+
+std::int64_t roundedQuotient(__int128 numerator, __int128 denominator)
+{
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const bool negative = numerator < 0;
+    __int128 n = negative ? -numerator : numerator;
+    __int128 q = (n * 2 + denominator) / (denominator * 2);
+    return static_cast<std::int64_t>(negative ? -q : q);
+}
+
+Decimal Decimal::fromScaled(std::int64_t value, int scale)
+{
+    // value * 10^scale, expressed in hundredths
+    int shift = scale + 2;
+    if (shift >= 0) {
+        __int128 v = value;
+        for (int i = 0; i < shift; ++i)
+            v *= 10;
+        return fromCents(static_cast<std::int64_t>(v));
+    }
+    __int128 div = 1;
+    for (int i = 0; i < -shift; ++i)
+        div *= 10;
+    return fromCents(roundedQuotient(value, div));
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    return fromCents(static_cast<std::int64_t>(std::llround(value * 100.0)));
+}
+
+static std::optional<Decimal> parseDigits(QString t, QChar point, QChar group, bool allowGroups)
+{
+    t = t.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        t = t.mid(1).trimmed();
+    } else if (t.startsWith(QLatin1Char('+'))) {
+        t = t.mid(1).trimmed();
+    }
+    const int pointAt = t.lastIndexOf(point);
+    QString intPart = pointAt >= 0 ? t.left(pointAt) : t;
+    QString fracPart = pointAt >= 0 ? t.mid(pointAt + 1) : QString();
+    if (allowGroups)
+        intPart.remove(group);
+    if (intPart.isEmpty() && fracPart.isEmpty())
+        return std::nullopt;
+    for (QChar c : intPart)
+        if (!c.isDigit())
+            return std::nullopt;
+    for (QChar c : fracPart)
+        if (!c.isDigit())
+            return std::nullopt;
+    while (fracPart.size() > 2 && fracPart.endsWith(QLatin1Char('0')))
+        fracPart.chop(1);
+    if (fracPart.size() > 2 || intPart.size() > 16)
+        return std::nullopt;
+    while (fracPart.size() < 2)
+        fracPart.append(QLatin1Char('0'));
+    std::int64_t units = intPart.isEmpty() ? 0 : intPart.toLongLong();
+    std::int64_t cents = units * 100 + fracPart.toLongLong();
+    return Decimal::fromCents(negative ? -cents : cents);
+}
+
+std::optional<Decimal> Decimal::parse(const QString& text)
+{
+    const QString t = text.trimmed();
+    // "1.234,56" (pt-BR with groups), "1234,56", "1234.56"
+    const int comma = t.lastIndexOf(QLatin1Char(','));
+    const int dot = t.lastIndexOf(QLatin1Char('.'));
+    if (comma >= 0 && dot >= 0) {
+        if (comma > dot)
+            return parseDigits(t, QLatin1Char(','), QLatin1Char('.'), true);
+        return parseDigits(t, QLatin1Char('.'), QLatin1Char(','), true);
+    }
+    if (comma >= 0)
+        return parseDigits(t, QLatin1Char(','), QLatin1Char('.'), false);
+    return parseDigits(t, QLatin1Char('.'), QLatin1Char(','), false);
+}
+
+std::optional<Decimal> Decimal::parse(const QString& text, const QLocale& locale)
+{
+    QString t = text;
+    t.remove(QStringLiteral("R$")).remove(QChar(0x00A0));
+    return parseDigits(t, locale.decimalPoint().at(0), locale.groupSeparator().at(0), true);
+}
+
+QString Decimal::toPlainString() const
+{
+    const std::int64_t a = m_cents < 0 ? -m_cents : m_cents;
+    return QStringLiteral("%1%2.%3")
+        .arg(m_cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Decimal::format(const QLocale& locale) const
+{
+    const std::int64_t a = m_cents < 0 ? -m_cents : m_cents;
+    QString units = QString::number(a / 100);
+    const QString group = locale.groupSeparator();
+    for (int i = units.size() - 3; i > 0; i -= 3)
+        units.insert(i, group);
+    return QStringLiteral("%1%2%3%4")
+        .arg(m_cents < 0 ? locale.negativeSign() : QString(), units, locale.decimalPoint())
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+Decimal Decimal::operator*(Decimal o) const
+{
+    __int128 product = static_cast<__int128>(m_cents) * o.m_cents; // scale 4
+    return fromCents(roundedQuotient(product, 100));
+}
+
+std::optional<Decimal> Decimal::dividedBy(Decimal o) const
+{
+    if (o.m_cents == 0)
+        return std::nullopt;
+    return fromCents(roundedQuotient(static_cast<__int128>(m_cents) * 100, o.m_cents));
+}
+
+std::optional<Decimal> Decimal::percentOf(Decimal part, Decimal whole)
+{
+    if (whole.m_cents == 0)
+        return std::nullopt;
+    return fromCents(roundedQuotient(static_cast<__int128>(part.m_cents) * 10000, whole.m_cents));
+}

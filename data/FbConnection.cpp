@@ -1,0 +1,521 @@
+#include "data/FbConnection.h"
+
+#include "data/DbError.h"
+#include "data/Decimal.h"
+
+#include <QDateTime>
+#include <firebird/Interface.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace Firebird;
+
+namespace {
+
+IMaster* master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+// Turns an engine failure into a DbError with the engine's text.
+[[noreturn]] void raise(const FbException& e)
+{
+    char buffer[2048];
+    master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, e.getStatus());
+    throw DbError(QString::fromUtf8(buffer).trimmed());
+}
+
+struct Status {
+    Status() : wrapper(master()->getStatus()) {}
+    ~Status() { wrapper.dispose(); }
+    ThrowStatusWrapper wrapper;
+    ThrowStatusWrapper* operator&() { return &wrapper; }
+};
+
+// Releases an interface when leaving the scope.
+template <typename T>
+struct Ref {
+    T* p = nullptr;
+    Ref() = default;
+    explicit Ref(T* ptr) : p(ptr) {}
+    ~Ref() { if (p) p->release(); }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    T* operator->() const { return p; }
+    T* get() const { return p; }
+    T* take() { T* t = p; p = nullptr; return t; }
+};
+
+int bytesPerChar(unsigned charSet)
+{
+    switch (charSet) {
+    case 4: return 4; // UTF8
+    case 3: return 3; // UNICODE_FSS
+    default: return 1;
+    }
+}
+
+FieldType typeOf(unsigned sqlType, int scale)
+{
+    switch (sqlType) {
+    case SQL_TEXT: return FieldType::FixedString;
+    case SQL_VARYING: return FieldType::String;
+    case SQL_SHORT:
+    case SQL_LONG: return scale < 0 ? FieldType::Decimal : FieldType::Integer;
+    case SQL_INT64: return scale < 0 ? FieldType::Decimal : FieldType::BigInt;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return FieldType::Float;
+    case SQL_TYPE_DATE: return FieldType::Date;
+    case SQL_TYPE_TIME: return FieldType::Time;
+    case SQL_TIMESTAMP: return FieldType::DateTime;
+    case SQL_BOOLEAN: return FieldType::Boolean;
+    case SQL_BLOB: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+QVector<ColumnInfo> describe(Status& st, IMessageMetadata* meta)
+{
+    QVector<ColumnInfo> cols;
+    const unsigned n = meta->getCount(&st);
+    for (unsigned i = 0; i < n; ++i) {
+        ColumnInfo c;
+        c.name = QString::fromUtf8(meta->getAlias(&st, i)).trimmed();
+        c.relation = QString::fromUtf8(meta->getRelation(&st, i)).trimmed();
+        c.field = QString::fromUtf8(meta->getField(&st, i)).trimmed();
+        const unsigned t = meta->getType(&st, i);
+        c.type = typeOf(t, meta->getScale(&st, i));
+        c.nullable = meta->isNullable(&st, i);
+        if (t == SQL_TEXT || t == SQL_VARYING)
+            c.size = int(meta->getLength(&st, i)) / bytesPerChar(meta->getCharSet(&st, i));
+        cols.append(c);
+    }
+    return cols;
+}
+
+QString readBlob(Status& st, IAttachment* att, ITransaction* tra, ISC_QUAD* id)
+{
+    Ref<IBlob> blob(att->openBlob(&st, tra, id, 0, nullptr));
+    QByteArray data;
+    char chunk[8192];
+    for (;;) {
+        unsigned got = 0;
+        const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+            data.append(chunk, int(got));
+        else
+            break;
+    }
+    blob->close(&st);
+    blob.take();
+    return QString::fromUtf8(data);
+}
+
+QVariant decode(Status& st, IMessageMetadata* meta, unsigned i, const unsigned char* buf, IAttachment* att,
+                ITransaction* tra)
+{
+    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i)))
+        return {};
+    const unsigned char* p = buf + meta->getOffset(&st, i);
+    const unsigned t = meta->getType(&st, i);
+    const int scale = meta->getScale(&st, i);
+    IUtil* util = master()->getUtilInterface();
+    switch (t) {
+    case SQL_TEXT: {
+        const unsigned len = meta->getLength(&st, i);
+        const int chars = int(len) / bytesPerChar(meta->getCharSet(&st, i));
+        // The engine pads to the byte width; the column holds `chars` characters.
+        return QString::fromUtf8(reinterpret_cast<const char*>(p), int(len)).left(chars);
+    }
+    case SQL_VARYING: {
+        const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
+        return QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
+    }
+    case SQL_SHORT: {
+        const short v = *reinterpret_cast<const short*>(p);
+        return scale < 0 ? QVariant::fromValue(Decimal::fromScaled(v, scale)) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+        const ISC_LONG v = *reinterpret_cast<const ISC_LONG*>(p);
+        return scale < 0 ? QVariant::fromValue(Decimal::fromScaled(v, scale)) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+        const ISC_INT64 v = *reinterpret_cast<const ISC_INT64*>(p);
+        return scale < 0 ? QVariant::fromValue(Decimal::fromScaled(v, scale)) : QVariant(qlonglong(v));
+    }
+    case SQL_FLOAT: return double(*reinterpret_cast<const float*>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return *reinterpret_cast<const double*>(p);
+    case SQL_BOOLEAN: return bool(*p);
+    case SQL_TYPE_DATE: {
+        unsigned y, m, d;
+        util->decodeDate(*reinterpret_cast<const ISC_DATE*>(p), &y, &m, &d);
+        return QDate(int(y), int(m), int(d));
+    }
+    case SQL_TYPE_TIME: {
+        unsigned h, mi, s, f;
+        util->decodeTime(*reinterpret_cast<const ISC_TIME*>(p), &h, &mi, &s, &f);
+        return QTime(int(h), int(mi), int(s), int(f / 10));
+    }
+    case SQL_TIMESTAMP: {
+        const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
+        unsigned y, m, d, h, mi, s, f;
+        util->decodeDate(ts->timestamp_date, &y, &m, &d);
+        util->decodeTime(ts->timestamp_time, &h, &mi, &s, &f);
+        return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(f / 10)));
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        return readBlob(st, att, tra, &id);
+    }
+    default: return {};
+    }
+}
+
+// Input message built from the values: each parameter takes the type of the
+// value given, so the engine converts as it would for a literal.
+struct InputMessage {
+    Ref<IMessageMetadata> meta;
+    std::vector<unsigned char> buffer;
+};
+
+void buildInput(Status& st, IStatement* stmt, const QStringList& names, const SqlParams& params, InputMessage& out)
+{
+    Ref<IMessageMetadata> described(stmt->getInputMetadata(&st));
+    const unsigned n = described->getCount(&st);
+    if (n == 0)
+        return;
+    if (int(n) != names.size())
+        throw DbError(QStringLiteral("Parâmetros da consulta não conferem com o texto SQL."));
+    Ref<IMetadataBuilder> b(described->getBuilder(&st));
+    QVector<QByteArray> texts;
+    texts.resize(int(n));
+    for (unsigned i = 0; i < n; ++i) {
+        const QVariant v = params.value(names[int(i)]);
+        if (!v.isValid() || v.isNull())
+            continue;
+        const int tid = v.typeId();
+        if (tid == qMetaTypeId<Decimal>()) {
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, sizeof(ISC_INT64));
+            b->setScale(&st, i, -2);
+        } else if (tid == QMetaType::Int || tid == QMetaType::LongLong || tid == QMetaType::UInt) {
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, sizeof(ISC_INT64));
+            b->setScale(&st, i, 0);
+        } else if (tid == QMetaType::Double) {
+            b->setType(&st, i, SQL_DOUBLE);
+            b->setLength(&st, i, sizeof(double));
+            b->setScale(&st, i, 0);
+        } else if (tid == QMetaType::QDate) {
+            b->setType(&st, i, SQL_TYPE_DATE);
+            b->setLength(&st, i, sizeof(ISC_DATE));
+        } else if (tid == QMetaType::QTime) {
+            b->setType(&st, i, SQL_TYPE_TIME);
+            b->setLength(&st, i, sizeof(ISC_TIME));
+        } else if (tid == QMetaType::QDateTime) {
+            b->setType(&st, i, SQL_TIMESTAMP);
+            b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+        } else if (tid == QMetaType::Bool) {
+            b->setType(&st, i, SQL_BOOLEAN);
+            b->setLength(&st, i, 1);
+        } else {
+            texts[int(i)] = v.toString().toUtf8();
+            b->setType(&st, i, SQL_VARYING);
+            b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[int(i)].size())));
+            b->setCharSet(&st, i, 4);
+            b->setScale(&st, i, 0);
+        }
+    }
+    out.meta.p = b->getMetadata(&st);
+    out.buffer.assign(out.meta->getMessageLength(&st), 0);
+    IUtil* util = master()->getUtilInterface();
+    for (unsigned i = 0; i < n; ++i) {
+        const QVariant v = params.value(names[int(i)]);
+        unsigned char* p = out.buffer.data() + out.meta->getOffset(&st, i);
+        short* nullFlag = reinterpret_cast<short*>(out.buffer.data() + out.meta->getNullOffset(&st, i));
+        if (!v.isValid() || v.isNull()) {
+            *nullFlag = -1;
+            continue;
+        }
+        *nullFlag = 0;
+        const int tid = v.typeId();
+        if (tid == qMetaTypeId<Decimal>()) {
+            const ISC_INT64 c = v.value<Decimal>().cents();
+            std::memcpy(p, &c, sizeof c);
+        } else if (tid == QMetaType::Int || tid == QMetaType::LongLong || tid == QMetaType::UInt) {
+            const ISC_INT64 c = v.toLongLong();
+            std::memcpy(p, &c, sizeof c);
+        } else if (tid == QMetaType::Double) {
+            const double d = v.toDouble();
+            std::memcpy(p, &d, sizeof d);
+        } else if (tid == QMetaType::QDate) {
+            const QDate d = v.toDate();
+            const ISC_DATE x = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+            std::memcpy(p, &x, sizeof x);
+        } else if (tid == QMetaType::QTime) {
+            const QTime t = v.toTime();
+            const ISC_TIME x = util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                                unsigned(t.msec() * 10));
+            std::memcpy(p, &x, sizeof x);
+        } else if (tid == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP x;
+            x.timestamp_date = util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
+                                                unsigned(dt.date().day()));
+            x.timestamp_time = util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                                unsigned(dt.time().second()), unsigned(dt.time().msec() * 10));
+            std::memcpy(p, &x, sizeof x);
+        } else if (tid == QMetaType::Bool) {
+            *p = v.toBool() ? 1 : 0;
+        } else {
+            const QByteArray& bytes = texts[int(i)];
+            const unsigned short len = static_cast<unsigned short>(bytes.size());
+            std::memcpy(p, &len, sizeof len);
+            std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));
+        }
+    }
+}
+
+ITransaction* startTransaction(Status& st, IAttachment* att)
+{
+    IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    try {
+        tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, isc_tpb_wait);
+        ITransaction* tra = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        tpb->dispose();
+        return tra;
+    } catch (...) {
+        tpb->dispose();
+        throw;
+    }
+}
+
+} // namespace
+
+FbConnection::FbConnection(QObject* parent) : QObject(parent) {}
+
+FbConnection::~FbConnection()
+{
+    if (m_attachment) {
+        try {
+            close();
+        } catch (...) {
+        }
+    }
+}
+
+static IXpbBuilder* buildDpb(Status& st, const QString& user, const QString& password)
+{
+    IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    return dpb;
+}
+
+void FbConnection::open()
+{
+    if (m_attachment)
+        return;
+    if (m_beforeConnect)
+        m_beforeConnect();
+    try {
+        Status st;
+        IXpbBuilder* dpb = buildDpb(st, m_user, m_password);
+        Ref<IProvider> prov(master()->getDispatcher());
+        const QByteArray path = m_database.toUtf8();
+        m_attachment = prov->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+    } catch (const FbException& e) {
+        raise(e);
+    }
+}
+
+void FbConnection::createDatabase(const QString& path)
+{
+    if (m_attachment)
+        close();
+    try {
+        Status st;
+        IXpbBuilder* dpb = buildDpb(st, m_user, m_password);
+        dpb->insertInt(&st, isc_dpb_page_size, 8192);
+        dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+        Ref<IProvider> prov(master()->getDispatcher());
+        const QByteArray bytes = path.toUtf8();
+        m_attachment = prov->createDatabase(&st, bytes.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        m_database = path;
+    } catch (const FbException& e) {
+        raise(e);
+    }
+}
+
+void FbConnection::close()
+{
+    if (!m_attachment)
+        return;
+    Q_EMIT aboutToClose();
+    IAttachment* att = m_attachment;
+    m_attachment = nullptr;
+    try {
+        Status st;
+        att->detach(&st);
+    } catch (const FbException& e) {
+        att->release();
+        raise(e);
+    }
+}
+
+void FbConnection::requireOpen() const
+{
+    if (!m_attachment)
+        throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+}
+
+void FbConnection::executeDirect(const QString& sql)
+{
+    FbTransaction tr(*this);
+    try {
+        Status st;
+        m_attachment->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), 3, nullptr, nullptr, nullptr,
+                              nullptr);
+    } catch (const FbException& e) {
+        raise(e);
+    }
+    tr.commit();
+}
+
+ResultSet FbConnection::select(const QString& sql, const SqlParams& params, FbTransaction* transaction)
+{
+    requireOpen();
+    std::optional<FbTransaction> own;
+    if (!transaction)
+        transaction = &own.emplace(*this);
+    ResultSet result;
+    try {
+        Status st;
+        const ParsedSql parsed = parseNamedParams(sql);
+        Ref<IStatement> stmt(m_attachment->prepare(&st, transaction->handle(), 0, parsed.sql.toUtf8().constData(), 3,
+                                                   IStatement::PREPARE_PREFETCH_METADATA));
+        InputMessage in;
+        buildInput(st, stmt.get(), parsed.names, params, in);
+        Ref<IMessageMetadata> outMeta(stmt->getOutputMetadata(&st));
+        result.columns = describe(st, outMeta.get());
+        std::vector<unsigned char> row(outMeta->getMessageLength(&st));
+        const int ncols = result.columns.size();
+        auto readRow = [&]() {
+            Row r(ncols);
+            for (int i = 0; i < ncols; ++i)
+                r[i] = decode(st, outMeta.get(), unsigned(i), row.data(), m_attachment, transaction->handle());
+            result.rows.append(std::move(r));
+        };
+        if (stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
+            Ref<IResultSet> cursor(stmt->openCursor(&st, transaction->handle(), in.meta.get(),
+                                                    in.buffer.empty() ? nullptr : in.buffer.data(), outMeta.get(), 0));
+            while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
+                readRow();
+            cursor->close(&st);
+            cursor.take();
+        } else {
+            stmt->execute(&st, transaction->handle(), in.meta.get(), in.buffer.empty() ? nullptr : in.buffer.data(),
+                          outMeta.get(), row.empty() ? nullptr : row.data());
+            if (ncols > 0)
+                readRow();
+        }
+        stmt->free(&st);
+        stmt.take();
+    } catch (const FbException& e) {
+        raise(e);
+    }
+    if (own)
+        own->commit();
+    return result;
+}
+
+qint64 FbConnection::execute(const QString& sql, const SqlParams& params, FbTransaction* transaction)
+{
+    requireOpen();
+    std::optional<FbTransaction> own;
+    if (!transaction)
+        transaction = &own.emplace(*this);
+    qint64 affected = 0;
+    try {
+        Status st;
+        const ParsedSql parsed = parseNamedParams(sql);
+        Ref<IStatement> stmt(m_attachment->prepare(&st, transaction->handle(), 0, parsed.sql.toUtf8().constData(), 3,
+                                                   IStatement::PREPARE_PREFETCH_METADATA));
+        InputMessage in;
+        buildInput(st, stmt.get(), parsed.names, params, in);
+        stmt->execute(&st, transaction->handle(), in.meta.get(), in.buffer.empty() ? nullptr : in.buffer.data(),
+                      nullptr, nullptr);
+        affected = qint64(stmt->getAffectedRecords(&st));
+        stmt->free(&st);
+        stmt.take();
+    } catch (const FbException& e) {
+        raise(e);
+    }
+    if (own)
+        own->commit();
+    return affected;
+}
+
+FbTransaction::FbTransaction(FbConnection& connection) : m_connection(connection)
+{
+    if (!connection.isOpen())
+        throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    try {
+        Status st;
+        m_handle = startTransaction(st, connection.attachment());
+    } catch (const FbException& e) {
+        raise(e);
+    }
+}
+
+FbTransaction::~FbTransaction()
+{
+    if (m_handle) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void FbTransaction::commit()
+{
+    if (!m_handle)
+        return;
+    ITransaction* t = m_handle;
+    try {
+        Status st;
+        t->commit(&st);
+        m_handle = nullptr;
+    } catch (const FbException& e) {
+        raise(e);
+    }
+}
+
+void FbTransaction::rollback()
+{
+    if (!m_handle)
+        return;
+    ITransaction* t = m_handle;
+    m_handle = nullptr;
+    try {
+        Status st;
+        t->rollback(&st);
+    } catch (const FbException& e) {
+        t->release();
+        raise(e);
+    }
+}

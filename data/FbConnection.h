@@ -1,0 +1,81 @@
+#pragma once
+// The one connection to the Firebird database, through the engine's own
+// C++ interface. A plain file path makes the client library load the
+// embedded engine; "host:path" reaches a server.
+
+#include "data/FieldType.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+class FbTransaction;
+
+class FbConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit FbConnection(QObject* parent = nullptr);
+    ~FbConnection() override;
+
+    void setDatabase(const QString& path) { m_database = path; }
+    QString database() const { return m_database; }
+    void setUserName(const QString& user) { m_user = user; }
+    void setPassword(const QString& password) { m_password = password; }
+
+    // Runs before every open, the first one and each reopen.
+    void setBeforeConnect(std::function<void()> handler) { m_beforeConnect = std::move(handler); }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_attachment != nullptr; }
+
+    // Executes a statement in a transaction of its own and commits it.
+    void executeDirect(const QString& sql);
+
+    // Reads every row of a query. Without a transaction, one is started and
+    // committed around the read.
+    ResultSet select(const QString& sql, const SqlParams& params = {}, FbTransaction* transaction = nullptr);
+    // Runs a statement that returns no rows; gives the number of rows it touched.
+    qint64 execute(const QString& sql, const SqlParams& params = {}, FbTransaction* transaction = nullptr);
+
+    Firebird::IAttachment* attachment() const { return m_attachment; }
+
+    // Creates a new, empty database file (UTF8) and leaves this connection
+    // attached to it.
+    void createDatabase(const QString& path);
+
+Q_SIGNALS:
+    void aboutToClose();
+
+private:
+    void requireOpen() const;
+    QString m_database;
+    QString m_user = QStringLiteral("SYSDBA");
+    QString m_password;
+    std::function<void()> m_beforeConnect;
+    Firebird::IAttachment* m_attachment = nullptr;
+};
+
+// A read-committed, waiting transaction that rolls back unless committed.
+class FbTransaction {
+public:
+    explicit FbTransaction(FbConnection& connection);
+    ~FbTransaction();
+    FbTransaction(const FbTransaction&) = delete;
+    FbTransaction& operator=(const FbTransaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const { return m_handle != nullptr; }
+    Firebird::ITransaction* handle() const { return m_handle; }
+    FbConnection& connection() const { return m_connection; }
+
+private:
+    FbConnection& m_connection;
+    Firebird::ITransaction* m_handle = nullptr;
+};

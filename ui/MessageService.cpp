@@ -1,0 +1,109 @@
+#include "ui/MessageService.h"
+
+#include "data/DbError.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+class WidgetMessageService : public MessageService {
+public:
+    bool show(Kind kind, const QString& text, QWidget* parent) override
+    {
+        const QString title = QApplication::applicationDisplayName();
+        switch (kind) {
+        case Kind::Information:
+            QMessageBox::information(parent, title, text, QMessageBox::Ok);
+            return true;
+        case Kind::Confirmation:
+            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   == QMessageBox::Yes;
+        case Kind::Warning:
+            QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+            return true;
+        case Kind::Error:
+            QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+            return true;
+        case Kind::Plain: {
+            QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+            box.exec();
+            return true;
+        }
+        }
+        return true;
+    }
+};
+
+WidgetMessageService& realService()
+{
+    static WidgetMessageService s;
+    return s;
+}
+
+MessageService* g_installed = nullptr;
+
+} // namespace
+
+MessageService& MessageService::instance()
+{
+    return g_installed ? *g_installed : realService();
+}
+
+void MessageService::install(MessageService* service)
+{
+    g_installed = service;
+}
+
+namespace Msg {
+void information(const QString& text, QWidget* parent)
+{
+    MessageService::instance().show(MessageService::Kind::Information, text, parent);
+}
+bool confirm(const QString& text, QWidget* parent)
+{
+    return MessageService::instance().show(MessageService::Kind::Confirmation, text, parent);
+}
+void warning(const QString& text, QWidget* parent)
+{
+    MessageService::instance().show(MessageService::Kind::Warning, text, parent);
+}
+void error(const QString& text, QWidget* parent)
+{
+    MessageService::instance().show(MessageService::Kind::Error, text, parent);
+}
+void plain(const QString& text, QWidget* parent)
+{
+    MessageService::instance().show(MessageService::Kind::Plain, text, parent);
+}
+QString errorText(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+void reportError(const std::exception& e, QWidget* parent)
+{
+    MessageService::instance().show(MessageService::Kind::Error, errorText(e), parent);
+}
+} // namespace Msg
+
+bool RecordingMessageService::show(Kind kind, const QString& text, QWidget*)
+{
+    m_shown.append({kind, text});
+    if (onShow)
+        onShow(m_shown.last());
+    if (kind != Kind::Confirmation)
+        return true;
+    if (m_answers.isEmpty())
+        return m_default;
+    return m_answers.takeFirst();
+}
+
+QStringList RecordingMessageService::texts() const
+{
+    QStringList out;
+    for (const auto& s : m_shown)
+        out << s.text;
+    return out;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Every message box of the application goes through here, so that tests can
+// swap in a double that records each box and answers from a script.
+//   information (OK)  validation failures
+//   confirmation (Yes/No)  before deleting, emitting or reversing
+//   warning (OK), error (OK)
+//   plain  the "Erro ao ..." reports of caught errors
+//   reportError  the default report of an error a handler did not catch
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+class MessageService {
+public:
+    enum class Kind { Information, Confirmation, Warning, Error, Plain };
+
+    virtual ~MessageService() = default;
+    // Shows a box; for Confirmation returns true on Yes. Other kinds return true.
+    virtual bool show(Kind kind, const QString& text, QWidget* parent) = 0;
+
+    // The service in use (a real one unless a test installed another).
+    static MessageService& instance();
+    // Installs a service; nullptr restores the real one. Not owned.
+    static void install(MessageService* service);
+};
+
+// Short forms used by the screens.
+namespace Msg {
+void information(const QString& text, QWidget* parent = nullptr);
+bool confirm(const QString& text, QWidget* parent = nullptr);
+void warning(const QString& text, QWidget* parent = nullptr);
+void error(const QString& text, QWidget* parent = nullptr);
+void plain(const QString& text, QWidget* parent = nullptr);
+// The default error report: a box with the error's text.
+void reportError(const std::exception& e, QWidget* parent = nullptr);
+// Text of any error the data layer or the standard library raises.
+QString errorText(const std::exception& e);
+} // namespace Msg
+
+// Runs a handler body; an error it does not catch is shown by the default
+// error report and the rest of the body is skipped.
+template <typename F>
+void guarded(QWidget* parent, F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        Msg::reportError(e, parent);
+    }
+}
+
+// Test double: records every box and answers confirmations from a queue
+// (Yes when the queue is empty unless told otherwise).
+class RecordingMessageService : public MessageService {
+public:
+    struct Shown {
+        Kind kind;
+        QString text;
+    };
+    RecordingMessageService() { install(this); }
+    ~RecordingMessageService() override { install(nullptr); }
+
+    bool show(Kind kind, const QString& text, QWidget* parent) override;
+
+    void answerNext(bool yes) { m_answers.append(yes); }
+    void setDefaultAnswer(bool yes) { m_default = yes; }
+    const QVector<Shown>& shown() const { return m_shown; }
+    QStringList texts() const;
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    void clear() { m_shown.clear(); }
+    // Runs while a box "is shown" (e.g. to check the focus at that moment).
+    std::function<void(const Shown&)> onShow;
+
+private:
+    QVector<Shown> m_shown;
+    QVector<bool> m_answers;
+    bool m_default = true;
+};

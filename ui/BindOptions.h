@@ -1,0 +1,13 @@
+#pragma once
+// Options shared by the text-like bindings.
+
+#include <QFlags>
+
+enum class BindOption {
+    None = 0,
+    Upper = 0x1, // letters typed become capitals
+};
+Q_DECLARE_FLAGS(BindOptions, BindOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BindOptions)
+
+inline constexpr BindOption Upper = BindOption::Upper;

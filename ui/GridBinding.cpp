@@ -1,0 +1,145 @@
+#include "ui/GridBinding.h"
+
+#include "data/ClientDataSet.h"
+#include "data/DataSource.h"
+#include "ui/MessageService.h"
+#include "ui/StyledRowDelegate.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QTableView>
+
+void setUpGridView(QTableView* view)
+{
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSortingEnabled(false);
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->setItemDelegate(new StyledRowDelegate(view));
+}
+
+GridBinding* bindGrid(QTableView* view, DataSource* source, const QVector<GridColumn>& columns)
+{
+    if (!view)
+        return nullptr;
+    delete view->findChild<GridBinding*>(QString(), Qt::FindDirectChildrenOnly);
+    return new GridBinding(view, source, columns);
+}
+
+GridBinding::GridBinding(QTableView* view, DataSource* source, const QVector<GridColumn>& columns)
+    : QObject(view), m_view(view), m_source(source), m_model(new DataSetTableModel(this))
+{
+    setUpGridView(view);
+    m_model->setColumns(columns);
+    view->setModel(m_model);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { viewRowChanged(current); });
+    // After the view has taken in the reset (it connected first).
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnLayout();
+        showCurrentRow();
+    });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            Q_EMIT doubleClicked(index.row(), m_model->fieldAt(index.column()));
+    });
+    view->installEventFilter(this);
+    if (m_source)
+        connect(m_source, &DataSource::dataSetChanged, this, &GridBinding::connectDataSet);
+    connectDataSet();
+}
+
+ClientDataSet* GridBinding::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+void GridBinding::connectDataSet()
+{
+    if (m_connected)
+        disconnect(m_connected, nullptr, this, nullptr);
+    m_connected = dataSet();
+    if (m_connected)
+        connect(m_connected, &ClientDataSet::afterScroll, this, &GridBinding::showCurrentRow);
+    m_model->setDataSet(m_connected);
+}
+
+void GridBinding::setColumns(const QVector<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+}
+
+QString GridBinding::currentField() const
+{
+    return m_view ? m_model->fieldAt(m_view->currentIndex().column()) : QString();
+}
+
+void GridBinding::applyColumnLayout()
+{
+    if (!m_view)
+        return;
+    const QVector<GridColumn> cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        m_view->setColumnHidden(i, !cols[i].visible);
+        if (cols[i].width > 0)
+            m_view->setColumnWidth(i, cols[i].width);
+    }
+}
+
+void GridBinding::showCurrentRow()
+{
+    if (!m_view)
+        return;
+    QScopedValueRollback<bool> syncing(m_syncing, true);
+    QItemSelectionModel* sel = m_view->selectionModel();
+    const ClientDataSet* ds = m_connected;
+    const int row = ds && ds->isActive() ? ds->recNo() : -1;
+    if (row < 0 || row >= m_model->rowCount()) {
+        sel->clear();
+        return;
+    }
+    int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : 0;
+    while (column < m_model->columnCount() - 1 && m_view->isColumnHidden(column))
+        ++column;
+    const QModelIndex index = m_model->index(row, column);
+    if (!index.isValid())
+        return;
+    sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}
+
+void GridBinding::viewRowChanged(const QModelIndex& current)
+{
+    ClientDataSet* ds = m_connected;
+    if (m_syncing || !current.isValid() || !ds || !ds->isActive() || current.row() == ds->recNo())
+        return;
+    try {
+        ds->setRecNo(current.row());
+    } catch (const std::exception& e) {
+        // Leaving a row whose edit cannot be posted: stay on it.
+        Msg::reportError(e, m_view ? m_view->window() : nullptr);
+    }
+    showCurrentRow();
+}
+
+bool GridBinding::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const ClientDataSet* ds = m_connected;
+        Q_EMIT enterPressed(ds && ds->isActive() ? ds->recNo() : -1);
+        return true;
+    }
+    Q_EMIT keyPressed(key->key(), key->modifiers());
+    return false;
+}

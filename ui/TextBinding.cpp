@@ -1,0 +1,66 @@
+#include "ui/TextBinding.h"
+
+#include "data/ClientDataSet.h"
+#include "data/DbError.h"
+#include "ui/DisplayFormat.h"
+#include "ui/UpperCaseInput.h"
+
+#include <QLineEdit>
+
+namespace {
+bool isText(FieldType t)
+{
+    return t == FieldType::String || t == FieldType::FixedString;
+}
+} // namespace
+
+TextBinding::TextBinding(QLineEdit* edit, DataSource* source, const QString& field, BindOptions options)
+    : FieldBinding(edit, source, field)
+{
+    if (options.testFlag(BindOption::Upper))
+        setUpperCaseInput(edit); // before the edit signal below: it sees the converted text
+    connect(edit, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    commitOn(edit);
+    refresh();
+}
+
+QLineEdit* TextBinding::edit() const
+{
+    return static_cast<QLineEdit*>(widget());
+}
+
+void TextBinding::showValue(const QVariant& value, const FieldDef* def)
+{
+    QLineEdit* e = edit();
+    if (def && isText(def->type) && def->size > 0)
+        e->setMaxLength(def->size);
+    QString text = valueDisplayText(value, def && def->currency);
+    if (def && def->type == FieldType::FixedString)
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+    e->setText(text);
+    e->setCursorPosition(0);
+}
+
+QVariant TextBinding::typedValue() const
+{
+    const QString text = edit()->text();
+    const FieldDef* def = fieldDef();
+    if (def && def->type == FieldType::Decimal) {
+        if (isBlankMoneyText(text))
+            return {};
+        const auto d = parseMoneyText(text);
+        if (!d)
+            throw DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.trimmed(), def->name));
+        return QVariant::fromValue(*d);
+    }
+    if (def && def->type == FieldType::Date) {
+        if (text.trimmed().isEmpty())
+            return {};
+        const QDate d = parseShortDate(text);
+        if (!d.isValid())
+            throw DbError(QStringLiteral("'%1' não é uma data válida para o campo %2.").arg(text.trimmed(), def->name));
+        return d;
+    }
+    return text;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// A QLineEdit on a field of any kind: texts as they are, numbers and dates
+// in the locale's form (a decimal marked as currency as " R$ 1.234,50").
+// A text field's size limits what can be typed.
+
+#include "ui/BindOptions.h"
+#include "ui/FieldBinding.h"
+
+class QLineEdit;
+
+class TextBinding : public FieldBinding {
+    Q_OBJECT
+public:
+    TextBinding(QLineEdit* edit, DataSource* source, const QString& field, BindOptions options = {});
+    QLineEdit* edit() const;
+
+protected:
+    void showValue(const QVariant& value, const FieldDef* def) override;
+    QVariant typedValue() const override;
+};

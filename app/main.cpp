@@ -1,1 +1,36 @@
-int main() { return 0; }
+// Start-up: the data module first (connection and structure upgrade), then
+// the main window (whose creation runs the login), then the shared screens,
+// then the event loop. A failed start ends before the login.
+
+#include "app/AppExit.h"
+#include "app/SharedScreens.h"
+#include "app/Startup.h"
+#include "app/Tdm.h"
+#include "app/TfrmPrincipal.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Startup::configureApplication(app);
+
+    Tdm module(QCoreApplication::applicationDirPath());
+    dm = &module;
+    if (!module.DataModuleCreate())
+        return 1;
+
+    TfrmPrincipal principal;
+    frmPrincipal = &principal;
+    if (AppExit::requested())
+        return 0;
+
+    SharedScreens::create();
+    if (AppExit::requested())
+        return 0;
+
+    principal.show();
+    const int code = QApplication::exec();
+    SharedScreens::destroy();
+    return code;
+}

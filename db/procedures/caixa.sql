@@ -34,7 +34,7 @@ BEGIN
              C.DESCRICAO,
              P.DATA_VENC,
              P.DATA_PAGTO,
-             CASE WHEN C.TIPO = 'R' THEN 'ENTRADA' ELSE 'SAIDA' END,
+             CASE WHEN C.TIPO = 'R' THEN CAST('ENTRADA' AS VARCHAR(10)) ELSE CAST('SAIDA' AS VARCHAR(10)) END,
              C.TIPO,
              COALESCE(P.VALOR_PAGO, P.VALOR),
              PED.ID,

@@ -1,0 +1,11 @@
+#pragma once
+// Ending the application is a request: the handler that asks finishes its
+// remaining steps (further boxes included); start-up then stops before the
+// next screen, and a running event loop ends.
+
+namespace AppExit {
+void request();
+bool requested();
+// Tests start each case with no request pending.
+void reset();
+} // namespace AppExit

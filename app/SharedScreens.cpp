@@ -1,0 +1,13 @@
+#include "app/SharedScreens.h"
+
+namespace SharedScreens {
+
+void create()
+{
+}
+
+void destroy()
+{
+}
+
+} // namespace SharedScreens

@@ -1,0 +1,133 @@
+#include "app/Tdm.h"
+
+#include "app/AppExit.h"
+#include "app/PasswordHash.h"
+#include "app/VerificaEstruturaBD.h"
+#include "data/DbError.h"
+#include "ui/MessageService.h"
+
+#include <QFileInfo>
+
+Tdm* dm = nullptr;
+
+const QString Tdm::LoginPadrao = QStringLiteral("PADRAO");
+// Factory password of the first-run user, as delivered with a new database.
+const QString Tdm::SenhaPadrao = QStringLiteral("8062");
+
+Tdm::Tdm(const QString& folder, QObject* parent) : QObject(parent), m_config(folder)
+{
+    Conexao = new FbConnection(this);
+    Conexao->setBeforeConnect([this] { ConexaoBeforeConnect(); });
+    sqlBusca = new SqlQuery(Conexao, {}, this);
+    sqlEmpresa = new SqlQuery(Conexao, QStringLiteral("SELECT * FROM EMPRESA"), this);
+    dspEmpresa = new Provider(sqlEmpresa, this);
+    dspEmpresa->setTableName(QStringLiteral("EMPRESA"));
+    cdsEmpresa = new ClientDataSet(this);
+    cdsEmpresa->setProvider(dspEmpresa);
+    sqlUsuario = new SqlQuery(Conexao, QStringLiteral("SELECT * FROM USUARIO WHERE ID  = :ID"), this);
+    dspUsuario = new Provider(sqlUsuario, this);
+    dspUsuario->setTableName(QStringLiteral("USUARIO"));
+    cdsUsuario = new ClientDataSet(this);
+    cdsUsuario->setProvider(dspUsuario);
+    cdsUsuario->setParam(QStringLiteral("ID"), 0);
+    dtsEmpresa = new DataSource(cdsEmpresa, this);
+    dtsEmpresa->setAutoEdit(false);
+    if (!dm)
+        dm = this;
+}
+
+Tdm::~Tdm()
+{
+    if (dm == this)
+        dm = nullptr;
+}
+
+void Tdm::ConexaoBeforeConnect()
+{
+    m_config.createIfMissing();
+    Conexao->setDatabase(m_config.databasePath());
+    Conexao->setUserName(m_config.userName());
+    Conexao->setPassword(m_config.password());
+}
+
+bool Tdm::DataModuleCreate()
+{
+    m_config.createIfMissing();
+    const QString path = m_config.databasePath();
+    Conexao->setDatabase(path);
+    // A plain file check: a server-prefixed path is reported as not found.
+    if (!QFileInfo(path).isFile()) {
+        Msg::error(QStringLiteral("Arquivo do banco de dados não encontrado em: ") + path);
+        AppExit::request();
+        return false;
+    }
+    try {
+        Conexao->open();
+        VerificaEstruturaBD::ScriptBD();
+        cdsEmpresa->open();
+    } catch (const std::exception& e) {
+        Msg::error(QStringLiteral("Erro ao conectar no banco de dados:\n") + Msg::errorText(e));
+        AppExit::request();
+        return false;
+    }
+    return !AppExit::requested();
+}
+
+int Tdm::GerarNovoID(const QString& generatorName)
+{
+    sqlBusca->close();
+    sqlBusca->setSql(QStringLiteral("SELECT GEN_ID(") + generatorName + QStringLiteral(", 1) AS VALOR FROM RDB$DATABASE"));
+    sqlBusca->open();
+    return int(sqlBusca->asInteger(QStringLiteral("VALOR")));
+}
+
+void Tdm::Reconectar()
+{
+    if (!Conexao->isOpen())
+        return;
+    Conexao->close();
+    Conexao->open();
+}
+
+bool Tdm::Autenticar(const QString& login, const QString& senha)
+{
+    sqlBusca->close();
+    sqlBusca->setSql(QStringLiteral("SELECT FIRST 1 ID, SENHA, INATIVO FROM USUARIO WHERE LOGIN = :LOGIN"));
+    sqlBusca->params().clear();
+    sqlBusca->setParam(QStringLiteral("LOGIN"), login);
+    sqlBusca->open();
+    const int id = int(sqlBusca->asInteger(QStringLiteral("ID")));
+    const QString stored = sqlBusca->asString(QStringLiteral("SENHA"));
+    const bool inactive = sqlBusca->asString(QStringLiteral("INATIVO")).trimmed() == QLatin1String("T");
+    sqlBusca->close();
+    sqlBusca->params().clear();
+
+    const bool valid = PasswordHash::matches(stored, senha) && !inactive;
+    if (valid && !PasswordHash::isHash(stored)) {
+        // A row from before hashing: keep the password, never its clear text.
+        SqlParams p;
+        p.set(QStringLiteral("SENHA"), PasswordHash::hash(senha));
+        p.set(QStringLiteral("ID"), id);
+        Conexao->execute(QStringLiteral("UPDATE USUARIO SET SENHA = :SENHA WHERE ID = :ID"), p);
+    }
+    ID_Usuario_Logado = id;
+    cdsUsuario->close();
+    cdsUsuario->setParam(QStringLiteral("ID"), ID_Usuario_Logado);
+    cdsUsuario->open();
+    return valid;
+}
+
+bool Tdm::UsuarioPadraoDisponivel()
+{
+    sqlBusca->close();
+    sqlBusca->setSql(QStringLiteral("SELECT FIRST 1 SENHA, INATIVO FROM USUARIO WHERE LOGIN = :LOGIN"));
+    sqlBusca->params().clear();
+    sqlBusca->setParam(QStringLiteral("LOGIN"), LoginPadrao);
+    sqlBusca->open();
+    const bool found = !sqlBusca->isEmpty();
+    const QString stored = sqlBusca->asString(QStringLiteral("SENHA"));
+    const bool inactive = sqlBusca->asString(QStringLiteral("INATIVO")).trimmed() == QLatin1String("T");
+    sqlBusca->close();
+    sqlBusca->params().clear();
+    return found && !inactive && PasswordHash::matches(stored, SenhaPadrao);
+}

@@ -1,0 +1,151 @@
+#include "app/VerificaEstruturaBD.h"
+
+#include "app/AppExit.h"
+#include "app/Tdm.h"
+#include "data/Clock.h"
+#include "db/DatabaseScripts.h"
+#include "ui/MessageService.h"
+
+#include <QLocale>
+
+namespace VerificaEstruturaBD {
+
+namespace {
+
+bool exists(const QString& sql, const QVector<QPair<QString, QString>>& params)
+{
+    SqlQuery* q = dm->sqlBusca;
+    q->close();
+    q->setSql(sql);
+    q->params().clear();
+    for (const auto& p : params)
+        q->setParam(p.first, p.second.toUpper());
+    q->open();
+    const bool found = !q->isEmpty();
+    q->params().clear();
+    return found;
+}
+
+void structureStatement(const QString& sql)
+{
+    dm->Reconectar();
+    dm->Conexao->executeDirect(sql);
+    dm->Reconectar();
+}
+
+// A protected step: its failure is shown and ends the application after the
+// rest of the upgrade has run.
+template <typename F>
+void protectedStep(F&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
+        AppExit::request();
+    }
+}
+
+} // namespace
+
+QString dateText(const QDate& date)
+{
+    if (!date.isValid())
+        return {};
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+bool textGreater(const QString& left, const QString& right)
+{
+    return QString::compare(left, right, Qt::CaseSensitive) > 0;
+}
+
+bool ProcedureExiste(const QString& nomeProcedure)
+{
+    return exists(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(UPPER(RDB$PROCEDURE_NAME)) = :NOME"),
+                  {{QStringLiteral("NOME"), nomeProcedure}});
+}
+
+bool TabelaExiste(const QString& nomeTabela)
+{
+    return exists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE TRIM(UPPER(RDB$RELATION_NAME)) = :NOME"),
+                  {{QStringLiteral("NOME"), nomeTabela}});
+}
+
+bool CampoTabelaExiste(const QString& nomeTabela, const QString& nomeCampo)
+{
+    return exists(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA AND "
+                                 "RDB$FIELD_NAME = :CAMPO"),
+                  {{QStringLiteral("TABELA"), nomeTabela}, {QStringLiteral("CAMPO"), nomeCampo}});
+}
+
+bool ChaveEstrangeiraExiste(const QString& nomeTabela, const QString& nomeChaveEstrangeira)
+{
+    return exists(QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' "
+                                 "AND RDB$RELATION_NAME = :TABELA AND RDB$CONSTRAINT_NAME = :CHAVE_ESTRANGEIRA"),
+                  {{QStringLiteral("TABELA"), nomeTabela}, {QStringLiteral("CHAVE_ESTRANGEIRA"), nomeChaveEstrangeira}});
+}
+
+void Caixa()
+{
+    structureStatement(DatabaseScripts::procedureCaixa());
+}
+
+void Caixa_Tipo_Recebimento()
+{
+    structureStatement(DatabaseScripts::procedureCaixaTipoRecebimento());
+}
+
+void ScriptBD()
+{
+    const QDate today = Clock::today();
+
+    // 1. Early install of the per-type ledger.
+    if (textGreater(dateText(today), QStringLiteral("10/07/2025"))
+        && !ProcedureExiste(QStringLiteral("CAIXA_TIPO_RECEBIMENTO")))
+        protectedStep([] { Caixa_Tipo_Recebimento(); });
+
+    // 2. Version table with its first row.
+    if (!TabelaExiste(QStringLiteral("UPDATES")))
+        protectedStep([] {
+            structureStatement(QStringLiteral("CREATE TABLE UPDATES (ID INTEGER, DATA DATE, VERSAO VARCHAR(20))"));
+            structureStatement(QStringLiteral("INSERT INTO UPDATES (ID, DATA) VALUES(1, '14.08.2025')"));
+        });
+
+    // 3. Procedures by version date.
+    SqlQuery* q = dm->sqlBusca;
+    q->close();
+    q->setSql(QStringLiteral("SELECT DATA FROM UPDATES"));
+    q->open();
+    const QDate stored = q->asDate(QStringLiteral("DATA")); // no row: invalid, before any real date
+    if (!stored.isValid() || stored < today) {
+        if (!ProcedureExiste(QStringLiteral("CAIXA")))
+            protectedStep([] { Caixa(); });
+        if (!ProcedureExiste(QStringLiteral("CAIXA_TIPO_RECEBIMENTO")))
+            protectedStep([] { Caixa_Tipo_Recebimento(); });
+        dm->Conexao->executeDirect(QStringLiteral("UPDATE UPDATES SET DATA = '14.08.2025' "));
+        q->close();
+    }
+
+    // 4. The agenda's user column.
+    try {
+        q->close();
+        q->setSql(QStringLiteral("SELECT DATA FROM UPDATES"));
+        q->open();
+        const QString version = dateText(q->asDate(QStringLiteral("DATA")));
+        if (textGreater(version, QStringLiteral("01/09/2025"))) {
+            if (!CampoTabelaExiste(QStringLiteral("AGENDA"), QStringLiteral("ID_USUARIO")))
+                structureStatement(QStringLiteral("ALTER TABLE AGENDA ADD ID_USUARIO INTEGER"));
+            if (!ChaveEstrangeiraExiste(QStringLiteral("AGENDA"), QStringLiteral("FK_AGENDA_5")))
+                structureStatement(QStringLiteral(
+                    "ALTER TABLE AGENDA ADD CONSTRAINT FK_AGENDA_5 FOREIGN KEY (ID_USUARIO) REFERENCES USUARIO(ID)"));
+            dm->Conexao->executeDirect(QStringLiteral("UPDATE UPDATES SET DATA = '01.09.2025' "));
+        }
+    } catch (const std::exception& e) {
+        q->close();
+        Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
+        AppExit::request();
+    }
+}
+
+} // namespace VerificaEstruturaBD

@@ -1,0 +1,27 @@
+#pragma once
+// Brings the database structure up to what this version needs, at every
+// start, right after the connection opens. Each change is guarded by an
+// existence check, so running it again changes nothing but UPDATES.DATA.
+
+#include <QDate>
+#include <QString>
+
+namespace VerificaEstruturaBD {
+
+void ScriptBD();
+
+bool ProcedureExiste(const QString& nomeProcedure);
+bool TabelaExiste(const QString& nomeTabela);
+bool CampoTabelaExiste(const QString& nomeTabela, const QString& nomeCampo);
+bool ChaveEstrangeiraExiste(const QString& nomeTabela, const QString& nomeChaveEstrangeira);
+
+void Caixa();
+void Caixa_Tipo_Recebimento();
+
+// The date as the workstation writes it in its short format ("" for no date).
+QString dateText(const QDate& date);
+// Ordinal comparison, code unit by code unit: whether `left` sorts strictly
+// after `right` (a text that begins the other is the smaller).
+bool textGreater(const QString& left, const QString& right);
+
+} // namespace VerificaEstruturaBD

@@ -1,0 +1,141 @@
+// Start of the data module: Config.ini, the file check, the connection and
+// its error boxes; keys from generators; reconnecting; signing in.
+
+#include "app/AppConfig.h"
+#include "app/AppExit.h"
+#include "app/IniFile.h"
+#include "app/PasswordHash.h"
+#include "app/Tdm.h"
+#include "data/Clock.h"
+#include "tests/support/TestDatabase.h"
+#include "ui/MessageService.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AppExit::reset(); }
+
+    void createsConfigWithDefaultPathAndConnects()
+    {
+        // No Config.ini, and a database at the default place.
+        TestDatabase db;
+        QDir(db.folder()).mkpath(QStringLiteral("DADOS"));
+        QVERIFY(QFile::copy(db.path(), db.folder() + QStringLiteral("/DADOS/DADOS.FDB")));
+        RecordingMessageService boxes;
+        Tdm module(db.folder());
+        QVERIFY(module.DataModuleCreate());
+        QVERIFY(boxes.shown().isEmpty());
+        QVERIFY(module.Conexao->isOpen());
+        QVERIFY(module.cdsEmpresa->isActive());
+
+        QFile ini(db.folder() + QStringLiteral("/Config.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray bytes = ini.readAll();
+        QVERIFY(bytes.contains("[CONEX\xC3\x83O]")); // UTF-8 "Ã"
+        QVERIFY(bytes.contains("BancoDeDados=" + QDir::toNativeSeparators(db.folder() + "/DADOS/DADOS.FDB").toUtf8()));
+    }
+
+    void readsConfigSavedInLatin1()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("Config.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[CONEX\xC3O]\r\nBancoDeDados=C:\\Dados\\Sal\xE3o.FDB\r\n");
+        f.close();
+        QCOMPARE(AppConfig(dir.path()).databasePath(), QStringLiteral("C:\\Dados\\Salão.FDB"));
+    }
+
+    void startFailuresShowTheirBoxAndEnd_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("key missing") << "<no key>" << "Arquivo do banco de dados não encontrado em: ";
+        QTest::newRow("server prefix") << "localhost:/srv/DADOS.FDB"
+                                       << "Arquivo do banco de dados não encontrado em: localhost:/srv/DADOS.FDB";
+        QTest::newRow("missing file") << "/nao/existe/DADOS.FDB"
+                                      << "Arquivo do banco de dados não encontrado em: /nao/existe/DADOS.FDB";
+        QTest::newRow("not a database") << "<text file>" << "Erro ao conectar no banco de dados:\n";
+    }
+    void startFailuresShowTheirBoxAndEnd()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString ini = AppConfig(dir.path()).path();
+        if (configured == QLatin1String("<no key>")) {
+            IniFile::write(ini, AppConfig::Section, QStringLiteral("Outro"), QStringLiteral("x"));
+        } else if (configured == QLatin1String("<text file>")) {
+            const QString path = dir.filePath(QStringLiteral("DADOS.FDB"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("isto nao e um banco");
+            f.close();
+            IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, path);
+        } else {
+            IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, configured);
+        }
+        RecordingMessageService boxes;
+        Tdm module(dir.path());
+        QVERIFY(!module.DataModuleCreate());
+        QVERIFY(AppExit::requested());
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().kind, MessageService::Kind::Error);
+        if (message.endsWith(QLatin1Char('\n')))
+            QVERIFY2(boxes.lastText().startsWith(message) && boxes.lastText().size() > message.size(),
+                     qPrintable(boxes.lastText()));
+        else
+            QCOMPARE(boxes.lastText(), message);
+        QVERIFY(!module.Conexao->isOpen());
+    }
+
+    void generatorsAndReconnect()
+    {
+        TestSession s;
+        const int a = s.dm().GerarNovoID(QStringLiteral("GEN_CLIENTE_ID"));
+        const int b = s.dm().GerarNovoID(QStringLiteral("GEN_CLIENTE_ID"));
+        QCOMPARE(b, a + 1);
+        QVERIFY_THROWS_EXCEPTION(std::exception, s.dm().GerarNovoID(QStringLiteral("GEN_NAO_EXISTE")));
+
+        s.dm().sqlBusca->setSql(QStringLiteral("SELECT 1 AS X FROM RDB$DATABASE"));
+        s.dm().sqlBusca->open();
+        s.dm().Reconectar();
+        QVERIFY(s.dm().Conexao->isOpen());
+        QVERIFY(!s.dm().sqlBusca->isActive()); // queries close with the connection
+        QVERIFY(s.dm().cdsEmpresa->isActive()); // caches keep their rows
+
+        s.dm().Conexao->close();
+        s.dm().Reconectar();
+        QVERIFY(!s.dm().Conexao->isOpen());
+    }
+
+    void signsInAndRehashesPlainPasswords()
+    {
+        TestSession s;
+        Tdm& d = s.dm();
+        QVERIFY(d.UsuarioPadraoDisponivel());
+        QVERIFY(!d.Autenticar(QStringLiteral("PADRAO"), QStringLiteral("8063")));
+        QVERIFY(!d.Autenticar(QStringLiteral("PADRAO"), QStringLiteral("8062 "))); // blanks count
+        QVERIFY(!d.Autenticar(QStringLiteral("PA'DRAO"), QStringLiteral("8062")));
+        QCOMPARE(d.ID_Usuario_Logado, 0);
+        QVERIFY(d.Autenticar(QStringLiteral("PADRAO"), QStringLiteral("8062")));
+        QCOMPARE(d.ID_Usuario_Logado, 1);
+        QCOMPARE(d.cdsUsuario->asString("LOGIN"), QStringLiteral("PADRAO"));
+        const QString stored = scalar(s.connection(), "SELECT SENHA FROM USUARIO WHERE ID = 1").toString();
+        QVERIFY2(PasswordHash::isHash(stored), qPrintable(stored));
+        QVERIFY(d.Autenticar(QStringLiteral("PADRAO"), QStringLiteral("8062"))); // against the hash now
+        QVERIFY(d.UsuarioPadraoDisponivel());
+
+        s.exec(QStringLiteral("UPDATE USUARIO SET INATIVO = 'T'"));
+        QVERIFY(!d.Autenticar(QStringLiteral("PADRAO"), QStringLiteral("8062")));
+        QVERIFY(!d.UsuarioPadraoDisponivel());
+        s.exec(QStringLiteral("UPDATE USUARIO SET INATIVO = 'F', SENHA = 'OUTRA'"));
+        QVERIFY(!d.UsuarioPadraoDisponivel());
+    }
+};
+
+QTEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"

@@ -1,0 +1,247 @@
+// The dataset chain against a real database: reading CHAR values, writing
+// changes back, refusing rows changed meanwhile, filters and aggregates.
+
+#include "app/Tdm.h"
+#include "data/ClientDataSet.h"
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+#include "data/Provider.h"
+#include "data/SqlQuery.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// sql/dsp/cds over one query, as a screen builds them.
+struct Chain {
+    SqlQuery sql;
+    Provider dsp;
+    ClientDataSet cds;
+    Chain(FbConnection& c, const QString& text) : sql(&c, text), dsp(&sql)
+    {
+        cds.setProvider(&dsp);
+    }
+};
+
+void addCustomer(TestSession& s, int id, const QString& fantasia, const QString& razao, const QString& cnpj,
+                 const QString& inativo = QStringLiteral("F"))
+{
+    s.exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, CNPJ, INATIVO, TIPO) VALUES "
+                          "(%1, '%2', '%3', '%4', '%5', 'PF')")
+               .arg(id)
+               .arg(fantasia, razao, cnpj, inativo));
+}
+} // namespace
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsCharValuesUntrimmedAndExactTypes()
+    {
+        TestSession s;
+        addCustomer(s, 1, QStringLiteral("ANA"), QStringLiteral("ANA SILVA"), QStringLiteral("12345678909"));
+        s.exec(QStringLiteral("INSERT INTO PRODUTO (ID, DESCRICAO, VALORUNIT) VALUES (1, 'CORTE', 10.50)"));
+        s.exec(QStringLiteral("INSERT INTO PEDIDO (ID, ID_CLIENTE, VALOR, DATA) VALUES (1, 1, 31.50, '13.12.2026')"));
+        s.exec(QStringLiteral("INSERT INTO ITENS_PEDIDO (ID, ID_PEDIDO, ID_PRODUTO, QTDE, VALORUNIT, VALORTOTAL, EMITIDO) "
+                              "VALUES (1, 1, 1, 3, 10.50, 31.50, 'T')"));
+        Chain c(s.connection(), QStringLiteral("SELECT C.INATIVO, C.CNPJ, C.FANTASIA, I.EMITIDO, I.VALORTOTAL, "
+                                               "P.DATA FROM CLIENTE C JOIN PEDIDO P ON P.ID_CLIENTE = C.ID "
+                                               "JOIN ITENS_PEDIDO I ON I.ID_PEDIDO = P.ID"));
+        c.cds.open();
+        QCOMPARE(c.cds.value("INATIVO").toString(), QStringLiteral("F         "));
+        QCOMPARE(c.cds.value("EMITIDO").toString(), QStringLiteral("T         "));
+        QCOMPARE(c.cds.value("CNPJ").toString(), QStringLiteral("12345678909   "));
+        QCOMPARE(c.cds.asDecimal("VALORTOTAL").cents(), 3150LL);
+        QCOMPARE(c.cds.asDate("DATA"), QDate(2026, 12, 13));
+        QCOMPARE(c.cds.fieldDef(c.cds.fieldIndex("FANTASIA")).size, 50);
+    }
+
+    void appliesInsertUpdateDeleteAndKeepsUntouchedColumns()
+    {
+        TestSession s;
+        s.exec(QStringLiteral("INSERT INTO EMPRESA (ID, FANTASIA, IE, CNAE, CRT) VALUES (7, 'A', '123', '9602501', '1')"));
+        Chain c(s.connection(), QStringLiteral("SELECT ID, FANTASIA, RAZAOSOCIAL, '' AS OBS FROM EMPRESA"));
+        c.cds.open();
+        c.cds.edit();
+        c.cds.setValue("FANTASIA", QStringLiteral("SALAO"));
+        c.cds.setValue("OBS", QStringLiteral("never written"));
+        c.cds.applyUpdates();
+        QCOMPARE(scalar(s.connection(), "SELECT FANTASIA FROM EMPRESA WHERE ID = 7").toString(), QStringLiteral("SALAO"));
+        QCOMPARE(scalar(s.connection(), "SELECT IE FROM EMPRESA WHERE ID = 7").toString().trimmed(), QStringLiteral("123"));
+        QCOMPARE(scalar(s.connection(), "SELECT CNAE FROM EMPRESA WHERE ID = 7").toString(), QStringLiteral("9602501"));
+        QVERIFY(!c.cds.hasChanges());
+
+        c.cds.append();
+        c.cds.setValue("ID", 8);
+        c.cds.setValue("FANTASIA", QStringLiteral("NOVA"));
+        c.cds.post();
+        c.cds.applyUpdates();
+        // Columns left empty take the table's defaults.
+        QCOMPARE(scalar(s.connection(), "SELECT INATIVO FROM EMPRESA WHERE ID = 8").toString(), QStringLiteral("F"));
+
+        QVERIFY(c.cds.locate("ID", 7));
+        c.cds.deleteRecord();
+        c.cds.applyUpdates();
+        QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM EMPRESA").toLongLong(), 1LL);
+    }
+
+    void refusesARowChangedMeanwhile()
+    {
+        TestSession s;
+        addCustomer(s, 1, QStringLiteral("ANA"), QStringLiteral("ANA SILVA"), QStringLiteral("12345678909"));
+        Chain mine(s.connection(), QStringLiteral("SELECT * FROM CLIENTE"));
+        Chain theirs(s.connection(), QStringLiteral("SELECT * FROM CLIENTE"));
+        mine.cds.open();
+        theirs.cds.open();
+
+        theirs.cds.edit();
+        theirs.cds.setValue("FANTASIA", QStringLiteral("ANINHA"));
+        theirs.cds.applyUpdates();
+
+        mine.cds.edit();
+        mine.cds.setValue("RAZAOSOCIAL", QStringLiteral("ANA S. SOUZA"));
+        QVERIFY_THROWS_EXCEPTION(DbError, mine.cds.applyUpdates());
+        QVERIFY(mine.cds.hasChanges()); // the typed change is kept for a retry
+        QCOMPARE(scalar(s.connection(), "SELECT FANTASIA || '/' || RAZAOSOCIAL FROM CLIENTE").toString(),
+                 QStringLiteral("ANINHA/ANA SILVA"));
+
+        // A row deleted meanwhile is refused as well.
+        s.exec(QStringLiteral("DELETE FROM CLIENTE"));
+        theirs.cds.deleteRecord();
+        QVERIFY_THROWS_EXCEPTION(DbError, theirs.cds.applyUpdates());
+    }
+
+    void failingRowWritesNothing()
+    {
+        TestSession s;
+        Chain c(s.connection(), QStringLiteral("SELECT * FROM PRODUTO"));
+        c.cds.open();
+        for (int id : {1, 1}) { // the second insert repeats the key
+            c.cds.append();
+            c.cds.setValue("ID", id);
+            c.cds.setValue("DESCRICAO", QStringLiteral("ESCOVA"));
+            c.cds.post();
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, c.cds.applyUpdates());
+        QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM PRODUTO").toLongLong(), 0LL);
+        QCOMPARE(c.cds.changeCount(), 2);
+    }
+
+    void cutsTextToTheNarrowerWidth()
+    {
+        TestSession s;
+        Chain c(s.connection(), QStringLiteral("SELECT * FROM EMPRESA"));
+        c.cds.setFieldSize("RAZAOSOCIAL", 100); // the table column holds 50
+        c.cds.open();
+        QCOMPARE(c.cds.fieldDef(c.cds.fieldIndex("RAZAOSOCIAL")).size, 50);
+        c.cds.append();
+        c.cds.setValue("ID", 1);
+        c.cds.setValue("RAZAOSOCIAL", QString(80, QLatin1Char('X')));
+        QCOMPARE(c.cds.asString("RAZAOSOCIAL").size(), 50);
+        c.cds.applyUpdates();
+    }
+
+    void editingEventsAndRequiredFields()
+    {
+        TestSession s;
+        Chain c(s.connection(), QStringLiteral("SELECT * FROM PRODUTO"));
+        c.cds.setRequired("ID");
+        c.cds.open();
+        QObject::connect(&c.cds, &ClientDataSet::newRecord, [&] {
+            c.cds.setValue("ID", s.dm().GerarNovoID(QStringLiteral("GEN_PRODUTO_ID")));
+        });
+        QSignalSpy changes(&c.cds, &ClientDataSet::fieldChanged);
+        c.cds.append();
+        QVERIFY(c.cds.value("ID").toInt() > 0);
+        c.cds.setValue("VALORUNIT", QStringLiteral("10,50"));
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.last().at(0).toString(), QStringLiteral("VALORUNIT"));
+        QCOMPARE(changes.last().at(2).value<Decimal>().cents(), 1050LL);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.cds.setValue("VALORUNIT", QStringLiteral("dez")));
+        c.cds.setValue("ID", QVariant());
+        QVERIFY_THROWS_EXCEPTION(DbError, c.cds.post());
+        QVERIFY(c.cds.isEditing());
+        c.cds.cancel();
+        QVERIFY(c.cds.isEmpty());
+        // Browsing rows can't be written without edit().
+        QVERIFY_THROWS_EXCEPTION(DbError, c.cds.setValue("DESCRICAO", QStringLiteral("X")));
+    }
+
+    void filtersAndAggregates_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("like either name") << "FANTASIA LIKE '%AN%' OR RAZAOSOCIAL LIKE '%AN%'" << "1,3";
+        QTest::newRow("like is case-sensitive") << "FANTASIA LIKE '%an%'" << "";
+        QTest::newRow("upper like") << "UPPER(FANTASIA) LIKE '%BIA%'" << "2";
+        QTest::newRow("document exact, CHAR padding ignored") << "CNPJ = '12345678909'" << "1";
+        QTest::newRow("document partial does not match") << "CNPJ = '1234567890'" << "";
+        QTest::newRow("flag") << "INATIVO = 'T'" << "3";
+        QTest::newRow("numbers and and") << "ID >= 2 AND NOT (INATIVO = 'T')" << "2,4";
+        QTest::newRow("quote inside literal") << "FANTASIA = 'D''AVILA'" << "4";
+    }
+    void filtersAndAggregates()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, ids);
+        TestSession s;
+        addCustomer(s, 1, QStringLiteral("ANA"), QStringLiteral("ANA SILVA"), QStringLiteral("12345678909"));
+        addCustomer(s, 2, QStringLiteral("BIA"), QStringLiteral("BEATRIZ"), QStringLiteral("98765432100"));
+        addCustomer(s, 3, QStringLiteral("CAIO"), QStringLiteral("CAIO SANTANA"), QStringLiteral("11144477735"),
+                    QStringLiteral("T"));
+        addCustomer(s, 4, QStringLiteral("D''AVILA"), QStringLiteral("DAVI"), QStringLiteral("00000000000"));
+        Chain c(s.connection(), QStringLiteral("SELECT C.*, C.ID * 1.5 AS PESO FROM CLIENTE C ORDER BY ID"));
+        c.cds.addAggregate("TOTAL", "SUM(PESO)");
+        c.cds.open();
+        c.cds.setFilter(filter);
+        c.cds.setFiltered(true);
+        QStringList seen;
+        Decimal sum;
+        for (c.cds.first(); !c.cds.eof(); c.cds.next()) {
+            seen << c.cds.asString("ID");
+            sum += c.cds.asDecimal("PESO");
+        }
+        QCOMPARE(seen.join(QLatin1Char(',')), ids);
+        const QVariant total = c.cds.aggregateValue("TOTAL");
+        QCOMPARE(total.isValid(), !ids.isEmpty());
+        if (total.isValid())
+            QCOMPARE(total.value<Decimal>(), sum);
+        c.cds.setFiltered(false);
+        QCOMPARE(c.cds.rowCount(), 4);
+        QCOMPARE(c.cds.aggregateValue("TOTAL").value<Decimal>().cents(), 1500LL);
+    }
+
+    void malformedFilterIsAnError()
+    {
+        TestSession s;
+        Chain c(s.connection(), QStringLiteral("SELECT * FROM CLIENTE"));
+        c.cds.open();
+        QVERIFY_THROWS_EXCEPTION(DbError, c.cds.setFilter("FANTASIA LIKE '%A"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.cds.setFilter("NAOEXISTE = 1"));
+    }
+
+    void parametersAndRefresh()
+    {
+        TestSession s;
+        addCustomer(s, 1, QStringLiteral("ANA"), QStringLiteral("ANA SILVA"), QStringLiteral("1"));
+        Chain c(s.connection(), QStringLiteral("SELECT * FROM CLIENTE WHERE ID = :ID"));
+        c.cds.setParam("ID", 1);
+        c.cds.open();
+        QCOMPARE(c.cds.rowCount(), 1);
+        s.exec(QStringLiteral("UPDATE CLIENTE SET FANTASIA = 'ANINHA'"));
+        c.cds.refresh();
+        QCOMPARE(c.cds.asString("FANTASIA"), QStringLiteral("ANINHA"));
+        c.cds.edit();
+        c.cds.setValue("FANTASIA", QStringLiteral("X"));
+        c.cds.post();
+        QVERIFY_THROWS_EXCEPTION(DbError, c.cds.refresh()); // pending change is not dropped
+        c.cds.close();
+        c.cds.setParam("ID", 2);
+        c.cds.open();
+        QVERIFY(c.cds.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDataSet)
+#include "tst_dataset.moc"

@@ -1,0 +1,100 @@
+#include "tests/support/TestDatabase.h"
+
+#include "app/AppExit.h"
+#include "app/AppConfig.h"
+#include "app/IniFile.h"
+#include "app/Tdm.h"
+#include "data/Clock.h"
+#include "data/DbError.h"
+#include "db/DatabaseScripts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTest>
+
+void pinTestLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+static QString templatePath()
+{
+    const QString built = QStringLiteral(LUMERIO_TEMPLATE_DB);
+    if (QFileInfo::exists(built))
+        return built;
+    // Run outside ctest: build a template of our own once.
+    static QTemporaryDir own;
+    const QString path = own.filePath(QStringLiteral("template.fdb"));
+    if (!QFileInfo::exists(path))
+        DatabaseScripts::createDatabase(path);
+    return path;
+}
+
+TestDatabase::TestDatabase()
+{
+    pinTestLocale();
+    m_path = m_dir.filePath(QStringLiteral("DADOS.FDB"));
+    if (!QFile::copy(templatePath(), m_path))
+        qFatal("could not copy the template database");
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestDatabase::writeConfig() const
+{
+    IniFile::write(AppConfig(folder()).path(), AppConfig::Section, AppConfig::DatabaseKey, m_path);
+}
+
+TestSession::TestSession(const QDateTime& now)
+{
+    AppExit::reset();
+    Clock::setFixed(now);
+    m_db.writeConfig();
+    m_dm = std::make_unique<Tdm>(m_db.folder());
+    ::dm = m_dm.get();
+    if (!m_dm->DataModuleCreate())
+        qFatal("the data module did not start on a fresh database");
+}
+
+TestSession::~TestSession()
+{
+    m_dm.reset();
+    ::dm = nullptr;
+    Clock::release();
+    AppExit::reset();
+}
+
+FbConnection& TestSession::connection()
+{
+    return *m_dm->Conexao;
+}
+
+void TestSession::exec(const QString& sql)
+{
+    m_dm->Conexao->executeDirect(sql);
+}
+
+void TestSession::signIn(int userId, int companyId)
+{
+    m_dm->ID_Usuario_Logado = userId;
+    m_dm->ID_empresa_Logada = companyId;
+}
+
+int TestSession::addCompany(const QString& fantasia)
+{
+    const int id = m_dm->GerarNovoID(QStringLiteral("GEN_EMPRESA_ID"));
+    SqlParams p;
+    p.set(QStringLiteral("ID"), id);
+    p.set(QStringLiteral("F"), fantasia);
+    m_dm->Conexao->execute(QStringLiteral("INSERT INTO EMPRESA (ID, FANTASIA, RAZAOSOCIAL, TIPO) VALUES (:ID, :F, :F, 'PJ')"), p);
+    m_dm->cdsEmpresa->refresh();
+    return id;
+}
+
+QVariant scalar(FbConnection& connection, const QString& sql)
+{
+    const ResultSet rs = connection.select(sql);
+    if (rs.rows.isEmpty() || rs.columns.isEmpty())
+        return {};
+    return rs.rows.first().first();
+}

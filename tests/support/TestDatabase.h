@@ -1,0 +1,53 @@
+#pragma once
+// Test fixtures: a fresh database file per test (a copy of the template built
+// once per run from db/), and a data module connected to it.
+
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class Tdm;
+class FbConnection;
+
+// Pins the locale the tests read and write dates and money in.
+void pinTestLocale();
+
+class TestDatabase {
+public:
+    TestDatabase();
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+    // Writes Config.ini in the folder, naming this database.
+    void writeConfig() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// A data module on a fresh database, started as the application starts it
+// (structure upgrade included), with the clock pinned.
+class TestSession {
+public:
+    explicit TestSession(const QDateTime& now = defaultNow());
+    ~TestSession();
+    static QDateTime defaultNow() { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); }
+
+    Tdm& dm() { return *m_dm; }
+    FbConnection& connection();
+    TestDatabase& database() { return m_db; }
+    // Runs a statement directly (fixtures).
+    void exec(const QString& sql);
+    // Signs in as a user with a company, as the login would leave the session.
+    void signIn(int userId = 1, int companyId = 0);
+    // Registers a company and returns its ID.
+    int addCompany(const QString& fantasia = QStringLiteral("SALAO BELEZA"));
+
+private:
+    TestDatabase m_db;
+    std::unique_ptr<Tdm> m_dm;
+};
+
+// Value of a single-value query (fixtures and checks).
+QVariant scalar(FbConnection& connection, const QString& sql);

@@ -82,7 +82,7 @@ void DataSetTableModel::rebuild()
     QVector<GridColumn> wanted = m_requested;
     if (wanted.isEmpty() && ds)
         for (const FieldDef& f : ds->fields())
-            wanted.append(GridColumn{f.name, {}, false, true, 0});
+            wanted.append(GridColumn(f.name));
     for (const GridColumn& g : wanted) {
         Column c;
         c.def = g;
@@ -136,7 +136,8 @@ RowStyle DataSetTableModel::styleAt(int row, int column) const
 
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_dataSet)
+    if (!index.isValid() || index.model() != this || index.row() >= m_rows || index.column() >= m_columns.size()
+        || !m_dataSet)
         return {};
     const Column& c = m_columns[index.column()];
     switch (role) {

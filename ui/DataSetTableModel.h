@@ -12,12 +12,23 @@
 #include <QPointer>
 #include <functional>
 
+// A grid column: {"ID", "#"}, {"FANTASIA"}, GridColumn("VALOR_PAGO", "PAGO").asMoney(),
+// GridColumn("ID_PEDIDO").hidden().
 struct GridColumn {
     QString field;
     QString title;          // empty: the field's label, else its name
     bool currency = false;  // money even when the field is not marked so
     bool visible = true;
     int width = 0;          // pixels; 0 = as wide as the view makes it
+
+    GridColumn() = default;
+    GridColumn(const QString& fieldName, const QString& columnTitle = {}) : field(fieldName), title(columnTitle) {}
+    GridColumn(const char* fieldName, const char* columnTitle = nullptr)
+        : field(QString::fromUtf8(fieldName)), title(QString::fromUtf8(columnTitle)) {}
+
+    GridColumn asMoney() const { GridColumn c = *this; c.currency = true; return c; }
+    GridColumn hidden() const { GridColumn c = *this; c.visible = false; return c; }
+    GridColumn withWidth(int pixels) const { GridColumn c = *this; c.width = pixels; return c; }
 };
 
 class DataSetTableModel : public QAbstractTableModel {

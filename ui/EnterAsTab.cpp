@@ -27,7 +27,8 @@ protected:
 
 void installEnterAsTab(QWidget* edit)
 {
-    if (!edit || edit->findChild<EnterAsTabFilter*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!edit || edit->property("lumerioEnterAsTab").toBool())
         return;
+    edit->setProperty("lumerioEnterAsTab", true);
     edit->installEventFilter(new EnterAsTabFilter(edit));
 }

@@ -4,7 +4,6 @@
 #include <QFlags>
 
 enum class BindOption {
-    None = 0,
     Upper = 0x1, // letters typed become capitals
 };
 Q_DECLARE_FLAGS(BindOptions, BindOption)

@@ -5,6 +5,7 @@
 #include "ui/DisplayFormat.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace {
@@ -64,7 +65,8 @@ bool CurrencyBinding::eventFilter(QObject* watched, QEvent* event)
 {
     const bool handled = FieldBinding::eventFilter(watched, event);
     // Switch between the shown and the edited form of the figure.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         m_editForm = event->type() == QEvent::FocusIn;
         if (!isModified())
             refresh();

@@ -118,8 +118,10 @@ void FieldBinding::userChanged()
 
 bool FieldBinding::commit()
 {
-    if (!m_modified)
+    // A message box shown while committing takes the focus: no second commit.
+    if (!m_modified || m_committing)
         return true;
+    QScopedValueRollback<bool> committing(m_committing, true);
     ClientDataSet* ds = dataSet();
     if (!ds || !ds->isEditing() || !fieldDef()) {
         // The row left edit mode before the text was committed.
@@ -154,7 +156,9 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
 {
     Q_UNUSED(watched);
     if (event->type() == QEvent::FocusOut) {
-        commit();
+        // A context menu or a drop-down list is not leaving the control.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            commit();
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)

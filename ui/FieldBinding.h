@@ -73,6 +73,7 @@ private:
     QString m_field;
     bool m_showing = false;
     bool m_holdDisplay = false;
+    bool m_committing = false;
     bool m_modified = false;
     bool m_warnedMissing = false;
 };

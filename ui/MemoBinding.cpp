@@ -3,6 +3,7 @@
 #include "data/ClientDataSet.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -75,7 +76,7 @@ void MemoBinding::showValue(const QVariant& value, const FieldDef* def)
 
 bool MemoBinding::eventFilter(QObject*, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut)
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         commit();
     return false;
 }

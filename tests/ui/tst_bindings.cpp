@@ -63,9 +63,9 @@ void fillCustomers(ClientDataSet& ds)
     ds.first();
 }
 
-void focusOut(QWidget* w)
+void focusOut(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
 {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QFocusEvent out(QEvent::FocusOut, reason);
     QApplication::sendEvent(w, &out);
 }
 
@@ -155,6 +155,8 @@ private Q_SLOTS:
         retype(&edit, "DELTA");
         QCOMPARE(m_ds->state(), ClientDataSet::State::Edit);
         QCOMPARE(m_ds->asString("FANTASIA"), QStringLiteral("ALFA")); // not yet committed
+        focusOut(&edit, Qt::PopupFocusReason);                           // a context menu
+        QCOMPARE(m_ds->asString("FANTASIA"), QStringLiteral("ALFA"));
         focusOut(&edit);
         QCOMPARE(m_ds->asString("FANTASIA"), QStringLiteral("DELTA"));
         QCOMPARE(changes.size(), 1);
@@ -226,6 +228,10 @@ private Q_SLOTS:
         bindText(&edit, m_dts, name);
         const QVariant before = m_ds->value(name);
         retype(&edit, typed);
+        // The box takes the focus from the edit while it is shown.
+        m_msg->onShow = [&edit](const RecordingMessageService::Shown&) {
+            focusOut(&edit, Qt::ActiveWindowFocusReason);
+        };
         focusOut(&edit);
         QCOMPARE(m_msg->shown().size(), 1);
         QCOMPARE(m_msg->shown()[0].kind, MessageService::Kind::Error);

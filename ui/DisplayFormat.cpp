@@ -55,6 +55,11 @@ QString moneyInMessage(Decimal value)
     return QStringLiteral("R$") + value.format(QLocale());
 }
 
+QString decimalText(Decimal value)
+{
+    return value.toPlainString().replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
 bool isBlankMoneyText(const QString& text)
 {
     return bareNumber(text).isEmpty();

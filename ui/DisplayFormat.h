@@ -14,6 +14,8 @@
 QString moneyText(Decimal value);
 // "R$1.234,50": the figure inside a message.
 QString moneyInMessage(Decimal value);
+// "1234,50": two decimals, the locale's decimal point, no thousands separator.
+QString decimalText(Decimal value);
 
 // Money as the user typed it: "1.234,50", " R$ 1.234,50", "1234,5", "-10",
 // and a lone "." or "," followed by one or two digits read as the decimal

@@ -14,20 +14,25 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("cents");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("message");
-        QTest::newRow("zero") << qint64(0) << " R$ 0,00" << "R$0,00";
-        QTest::newRow("half") << qint64(50) << " R$ 0,50" << "R$0,50";
-        QTest::newRow("thousands") << qint64(123450) << " R$ 1.234,50" << "R$1.234,50";
-        QTest::newRow("negative millions") << qint64(-123456789) << " R$ -1.234.567,89" << "R$-1.234.567,89";
-        QTest::newRow("one cent") << qint64(1) << " R$ 0,01" << "R$0,01";
-        QTest::newRow("exact hundred thousand") << qint64(10000000) << " R$ 100.000,00" << "R$100.000,00";
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("zero") << qint64(0) << " R$ 0,00" << "R$0,00" << "0,00";
+        QTest::newRow("half") << qint64(50) << " R$ 0,50" << "R$0,50" << "0,50";
+        QTest::newRow("thousands") << qint64(123450) << " R$ 1.234,50" << "R$1.234,50" << "1234,50";
+        QTest::newRow("negative millions") << qint64(-123456789) << " R$ -1.234.567,89" << "R$-1.234.567,89"
+                                           << "-1234567,89";
+        QTest::newRow("one cent") << qint64(1) << " R$ 0,01" << "R$0,01" << "0,01";
+        QTest::newRow("exact hundred thousand") << qint64(10000000) << " R$ 100.000,00" << "R$100.000,00"
+                                                << "100000,00";
     }
     void moneyText()
     {
         QFETCH(qint64, cents);
         QFETCH(QString, box);
         QFETCH(QString, message);
+        QFETCH(QString, plain);
         QCOMPARE(::moneyText(Decimal::fromCents(cents)), box);
         QCOMPARE(moneyInMessage(Decimal::fromCents(cents)), message);
+        QCOMPARE(decimalText(Decimal::fromCents(cents)), plain);
     }
 
     void moneyFollowsLocale()

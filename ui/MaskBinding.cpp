@@ -47,7 +47,8 @@ void MaskBinding::showValue(const QVariant& value, const FieldDef* def)
     } else {
         e->setText(maskDisplayText(m_mask, stored));
     }
-    e->setCursorPosition(0);
+    if (!e->hasFocus())
+        e->setCursorPosition(0);
 }
 
 QVariant MaskBinding::typedValue() const

@@ -39,7 +39,8 @@ void TextBinding::showValue(const QVariant& value, const FieldDef* def)
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
     e->setText(text);
-    e->setCursorPosition(0);
+    if (!e->hasFocus())
+        e->setCursorPosition(0); // the start of a long text is what shows
 }
 
 QVariant TextBinding::typedValue() const

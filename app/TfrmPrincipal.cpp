@@ -1,10 +1,113 @@
 #include "app/TfrmPrincipal.h"
 
+#include "app/AppExit.h"
+#include "app/ScreenCatalog.h"
+#include "app/Tdm.h"
+#include "app/TfrmLogin.h"
+#include "app/VerificaEstruturaBD.h"
+#include "ui/MessageService.h"
+#include "ui/WindowPlacement.h"
+#include "ui_TfrmPrincipal.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
 TfrmPrincipal* frmPrincipal = nullptr;
 
-TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
+std::function<bool(QWidget*)> TfrmPrincipal::executarLogin = [](QWidget* parent) {
+    TfrmLogin login(parent);
+    frmLogin = &login;
+    const bool ok = login.exec() == QDialog::Accepted;
+    frmLogin = nullptr;
+    return ok;
+};
+
+std::function<QSize()> TfrmPrincipal::tamanhoDaTela = [] { return primaryDisplaySize(); };
+
+TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmPrincipal>())
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("frmPrincipal"));
-    setWindowTitle(QStringLiteral("Lumerio | Controle de Sua Agenda"));
-    resize(1024, 700);
+    setWindowState(Qt::WindowMaximized);
+    ligarAcoes();
+    FormCreate();
+}
+
+TfrmPrincipal::~TfrmPrincipal()
+{
+    if (frmPrincipal == this)
+        frmPrincipal = nullptr;
+}
+
+void TfrmPrincipal::FormCreate()
+{
+    const QSize tamanho = tamanhoDaTela();
+    TelaWidth = tamanho.width();
+    TelaHeight = tamanho.height();
+    if (!executarLogin(this)) {
+        AppExit::request();
+        return;
+    }
+    guarded(this, [this] { definirTitulo(); });
+}
+
+void TfrmPrincipal::definirTitulo()
+{
+    SqlQuery* q = dm->sqlBusca;
+    q->close();
+    q->setSql(QStringLiteral("SELECT DATA FROM UPDATES"));
+    q->open();
+    const QString versao = VerificaEstruturaBD::dateText(q->asDate(QStringLiteral("DATA")));
+    setWindowTitle(QStringLiteral("Lumerio | Controle de Sua Agenda | Data da Versão - ") + versao);
+}
+
+void TfrmPrincipal::abrirModal(const std::function<std::unique_ptr<QDialog>()>& criar, const QString& prefixoErro)
+{
+    std::unique_ptr<QDialog> janela = criar(); // an error here goes to the general report
+    try {
+        applyScreenSizeRule(janela.get(), tela());
+        janela->exec();
+    } catch (const std::exception& e) {
+        Msg::plain(prefixoErro + Msg::errorText(e), this);
+    }
+}
+
+void TfrmPrincipal::abrirAoLado(QWidget* janela)
+{
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    applyScreenSizeRule(janela, tela());
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
+}
+
+void TfrmPrincipal::ligarAcoes()
+{
+    for (const ScreenCatalog::Entry& entrada : ScreenCatalog::entries()) {
+        QAction* acao = findChild<QAction*>(entrada.action);
+        if (!acao)
+            continue;
+        acao->setEnabled(bool(entrada.open));
+        if (entrada.open)
+            connect(acao, &QAction::triggered, this,
+                    [this, open = entrada.open] { guarded(this, [this, &open] { open(*this); }); });
+    }
+    ui->acAtualizar->setEnabled(true);
+    connect(ui->acAtualizar, &QAction::triggered, this, [this] { guarded(this, [this] { acAtualizarExecute(); }); });
+}
+
+void TfrmPrincipal::acAtualizarExecute()
+{
+    if (!Msg::confirm(QStringLiteral("Deseja Encerrar o sistema agora para atualizar?"), this))
+        return;
+    const QString atualizador = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Att.exe"));
+    if (!QFileInfo::exists(atualizador)) {
+        Msg::warning(QStringLiteral("Atualizador não encontrado!"), this);
+        return;
+    }
+    QProcess::startDetached(atualizador, {});
+    AppExit::request();
 }

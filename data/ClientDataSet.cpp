@@ -591,6 +591,9 @@ void ClientDataSet::post()
 {
     if (!isEditing())
         return;
+    Q_EMIT beforePost();
+    if (!isEditing())
+        return;
     checkRequired();
     CacheRow& row = m_rows[m_editRow];
     row.values = m_buffer;
@@ -612,6 +615,8 @@ void ClientDataSet::post()
     m_current = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : std::min<int>(m_current, m_view.size() - 1));
     Q_EMIT dataReset();
     Q_EMIT afterPost();
+    if (pos < 0) // the posted row left the filtered view: another row is current
+        scrolled();
 }
 
 void ClientDataSet::cancel()

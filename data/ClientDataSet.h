@@ -140,6 +140,8 @@ Q_SIGNALS:
     void newRecord();
     void afterScroll();
     void afterOpen();
+    // Before a post: controls still holding typed text write it now.
+    void beforePost();
     void afterPost();
     void stateChanged();
     void fieldChanged(const QString& field, const QVariant& oldValue, const QVariant& newValue);

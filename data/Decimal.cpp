@@ -50,8 +50,16 @@ static std::optional<Decimal> parseDigits(QString t, QChar point, QChar group, b
     const int pointAt = t.lastIndexOf(point);
     QString intPart = pointAt >= 0 ? t.left(pointAt) : t;
     QString fracPart = pointAt >= 0 ? t.mid(pointAt + 1) : QString();
-    if (allowGroups)
+    if (allowGroups && intPart.contains(group)) {
+        // Groups must be well formed: 1-3 digits, then groups of exactly 3.
+        const QStringList groups = intPart.split(group);
+        if (groups.first().isEmpty() || groups.first().size() > 3)
+            return std::nullopt;
+        for (int i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3)
+                return std::nullopt;
         intPart.remove(group);
+    }
     if (intPart.isEmpty() && fracPart.isEmpty())
         return std::nullopt;
     for (QChar c : intPart)

@@ -44,6 +44,10 @@ void FieldBinding::connectDataSet()
     connect(m_connected, &ClientDataSet::dataReset, this, whole);
     connect(m_connected, &ClientDataSet::afterScroll, this, whole);
     connect(m_connected, &ClientDataSet::stateChanged, this, whole);
+    connect(m_connected, &ClientDataSet::beforePost, this, [this] {
+        if (m_modified)
+            commit();
+    });
     connect(m_connected, &ClientDataSet::fieldChanged, this, [this](const QString& name) {
         if (!m_holdDisplay && name.compare(m_field, Qt::CaseInsensitive) == 0)
             refresh();

@@ -50,6 +50,16 @@ private Q_SLOTS:
         QCOMPARE(Decimal::parse(text, br)->cents(), cents);
     }
 
+    void refusesMisplacedGroupSeparators()
+    {
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        QVERIFY(!Decimal::parse(QStringLiteral("10.5"), br)); // would read as 105
+        QVERIFY(!Decimal::parse(QStringLiteral("1.2.3"), br));
+        QVERIFY(!Decimal::parse(QStringLiteral(".123"), br));
+        QCOMPARE(Decimal::parse(QStringLiteral("1.234.567,8"), br)->cents(), 123456780LL);
+        QCOMPARE(Decimal::parse(QStringLiteral(" R$ 12,30"), br)->cents(), 1230LL);
+    }
+
     void roundsHalfAwayFromZero_data()
     {
         QTest::addColumn<qlonglong>("a");

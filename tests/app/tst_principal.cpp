@@ -1,0 +1,178 @@
+// The main window: the login run at its creation, the title with the
+// version date, the menu tree, opening screens and the updater.
+
+#include "app/AppExit.h"
+#include "app/Tdm.h"
+#include "app/TfrmPrincipal.h"
+#include "tests/support/TestDatabase.h"
+#include "ui/MessageService.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+struct LoginAnswer {
+    std::function<bool(QWidget*)> previous = TfrmPrincipal::executarLogin;
+    explicit LoginAnswer(bool ok)
+    {
+        TfrmPrincipal::executarLogin = [ok](QWidget*) { return ok; };
+    }
+    ~LoginAnswer() { TfrmPrincipal::executarLogin = previous; }
+};
+
+QStringList menuText(const QMenu* menu, const QString& indent = {})
+{
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            out << indent + QStringLiteral("-");
+        else if (a->menu())
+            out << indent + QLatin1Char('[') + a->text() + QLatin1Char(']') << menuText(a->menu(), indent + QStringLiteral("  "));
+        else
+            out << indent + a->text();
+    }
+    return out;
+}
+} // namespace
+
+class TestPrincipal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AppExit::reset(); }
+
+    void titleShowsTheVersionDateAfterSignIn()
+    {
+        TestSession s;
+        LoginAnswer ok(true);
+        TfrmPrincipal w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Lumerio | Controle de Sua Agenda | Data da Versão - 01/09/2025"));
+        QVERIFY(!AppExit::requested());
+    }
+
+    void cancelledLoginEndsTheApplication()
+    {
+        TestSession s;
+        LoginAnswer cancel(false);
+        TfrmPrincipal w;
+        QVERIFY(AppExit::requested());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Lumerio | Controle de Sua Agenda"));
+    }
+
+    void menuTree()
+    {
+        TestSession s;
+        LoginAnswer ok(true);
+        TfrmPrincipal w;
+        QStringList tree;
+        for (QAction* top : w.menuBar()->actions())
+            tree << QLatin1Char('[') + top->text() + QLatin1Char(']') << menuText(top->menu(), QStringLiteral("  "));
+        const QStringList expected = {
+            "[Cadastro]", "  Clientes", "  Fornecedor", "  -", "  Agenda", "  Produtos",
+            "[Vendas]", "  Pedidos", "  Pedidos Emitidos",
+            "[Financeiro]", "  Contas a Receber", "  Contas a Pagar", "  Fluxo de Caixa",
+            "[Relatórios]", "  [Financeiro]", "    Dashboard", "  -", "  [ Vendas]", "    Produtos Mais Vendidos",
+            "    Vendas por Cliente", "    Vendas Mensal",
+            "[Administrador]", "  Empresa", "  Cadastro de Usuários",
+            "[Configurações]", "  Atualizar"};
+        QCOMPARE(tree, expected);
+        for (const char* name : {"acClientes", "acAgenda", "acEmpresa", "acAtualizar", "acFluxoDeCaixa"})
+            QVERIFY2(w.findChild<QAction*>(name), name);
+    }
+
+    void opensScreensByTheScreenSizeRule_data()
+    {
+        QTest::addColumn<QSize>("display");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("1366x768") << QSize(1366, 768) << true;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << false;
+        QTest::newRow("1600x1200") << QSize(1600, 1200) << false;
+    }
+    void opensScreensByTheScreenSizeRule()
+    {
+        QFETCH(QSize, display);
+        QFETCH(bool, maximized);
+        TestSession s;
+        LoginAnswer ok(true);
+        const auto previous = TfrmPrincipal::tamanhoDaTela;
+        TfrmPrincipal::tamanhoDaTela = [display] { return display; };
+        TfrmPrincipal w;
+        TfrmPrincipal::tamanhoDaTela = previous;
+        QPointer<QDialog> shown;
+        bool wasMaximized = false;
+        w.abrirModal(
+            [&] {
+                auto d = std::make_unique<QDialog>();
+                shown = d.get();
+                QTimer::singleShot(0, d.get(), [&, dlg = d.get()] {
+                    wasMaximized = dlg->windowState() & Qt::WindowMaximized;
+                    dlg->accept();
+                });
+                return d;
+            },
+            QStringLiteral("Erro ao abrir: "));
+        QCOMPARE(wasMaximized, maximized);
+        QVERIFY(shown.isNull()); // destroyed when it closed
+    }
+
+    void errorWhileShowingIsReportedWithThePrefix()
+    {
+        TestSession s;
+        LoginAnswer ok(true);
+        TfrmPrincipal w;
+        RecordingMessageService boxes;
+        struct Failing : QDialog {
+            int exec() override { throw std::runtime_error("falhou"); }
+        };
+        w.abrirModal([] { return std::make_unique<Failing>(); }, QStringLiteral("Erro ao abrir Cadastro de Clientes: "));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao abrir Cadastro de Clientes: falhou")});
+        QCOMPARE(boxes.shown().first().kind, MessageService::Kind::Plain);
+    }
+
+    void updater()
+    {
+        TestSession s;
+        LoginAnswer ok(true);
+        TfrmPrincipal w;
+        const QString updater = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Att.exe"));
+        QFile::remove(updater);
+        RecordingMessageService boxes;
+
+        boxes.answerNext(false);
+        w.acAtualizarExecute();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Deseja Encerrar o sistema agora para atualizar?")});
+        QVERIFY(!AppExit::requested());
+
+        boxes.clear();
+        w.acAtualizarExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("Atualizador não encontrado!"));
+        QCOMPARE(boxes.shown().last().kind, MessageService::Kind::Warning);
+        QVERIFY(!AppExit::requested());
+
+        // A present updater is started without arguments and the application ends.
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("started"));
+        QFile script(updater);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marker).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        w.acAtualizarExecute();
+        QVERIFY(AppExit::requested());
+        auto argumentCount = [&marker] {
+            QFile m(marker);
+            return m.open(QIODevice::ReadOnly) ? m.readAll().trimmed() : QByteArray();
+        };
+        QTRY_COMPARE(argumentCount(), QByteArray("0"));
+        QFile::remove(updater);
+    }
+};
+
+QTEST_MAIN(TestPrincipal)
+#include "tst_principal.moc"

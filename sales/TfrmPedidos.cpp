@@ -1,0 +1,716 @@
+#include "sales/TfrmPedidos.h"
+
+#include "ui_TfrmPedidos.h"
+
+#include "app/Tdm.h"
+#include "data/ClientDataSet.h"
+#include "data/Clock.h"
+#include "data/DataSource.h"
+#include "data/FbConnection.h"
+#include "data/Provider.h"
+#include "data/SqlQuery.h"
+#include "sales/OrderRules.h"
+#include "sales/ScreenLinks.h"
+#include "ui/Bind.h"
+#include "ui/GridBinding.h"
+#include "ui/MessageService.h"
+#include "ui/RowStyle.h"
+#include "ui/UpperCaseInput.h"
+#include "ui/WindowPlacement.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QShowEvent>
+
+TfrmPedidos* frmPedidos = nullptr;
+
+namespace {
+const QString kMsgSemCliente = QStringLiteral("É Necessário selecionar o cliente!");
+const QString kMsgExcluirItem = QStringLiteral("Deseja realmente excluir o item selecionado?");
+// Width of PRODUTO.EAN: a longer text is no stored barcode (and the engine
+// refuses to compare it).
+constexpr int kTamanhoEan = 14;
+} // namespace
+
+TfrmPedidos::TfrmPedidos(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmPedidos)
+{
+    ui->setupUi(this);
+    criarDataSets();
+    ligarControles();
+
+    // Enter belongs to the barcode field and the grids, never to a button.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    ui->pgControl->setCurrentWidget(ui->tsConsulta);
+    ui->edtNumPedido->setEnabled(false);
+    ui->edtNumPedido->setReadOnly(true);
+    ui->edtDataPedido->setReadOnly(true);
+    // Only shows the customer's name; the customer is typed by code or picked.
+    ui->edtNomeFantasia->setReadOnly(true);
+    DesativarCampos();
+    ui->btnGravar->setEnabled(false);
+    ui->btnDeletar->setEnabled(false);
+    // Emission and printing come with the emission screen logic.
+    ui->btnConfirmar->setEnabled(false);
+    ui->btnVisualizar->setEnabled(false);
+    mostrarTotal(std::nullopt);
+    setFixedFrame(this);
+}
+
+TfrmPedidos::~TfrmPedidos()
+{
+    delete ui;
+}
+
+void TfrmPedidos::criarDataSets()
+{
+    FbConnection* conexao = dm->Conexao;
+    auto chain = [this, conexao](const QString& stem, const QString& sql, const QString& table, SqlQuery*& q,
+                                 Provider*& p, ClientDataSet*& c, DataSource*& d) {
+        q = new SqlQuery(conexao, sql, this);
+        q->setObjectName(QStringLiteral("sql") + stem);
+        p = new Provider(q, this);
+        p->setObjectName(QStringLiteral("dsp") + stem);
+        if (!table.isEmpty())
+            p->setTableName(table);
+        c = new ClientDataSet(this);
+        c->setObjectName(QStringLiteral("cds") + stem);
+        c->setProvider(p);
+        d = new DataSource(c, this);
+        d->setObjectName(QStringLiteral("dts") + stem);
+    };
+
+    chain(QStringLiteral("ListaPedidos"),
+          QStringLiteral("SELECT * FROM PEDIDO P LEFT JOIN CLIENTE CLI ON CLI.ID = P.ID_CLIENTE "
+                         "WHERE EMITIDO = 'F' ORDER BY P.ID"),
+          {}, sqlListaPedidos, dspListaPedidos, cdsListaPedidos, dtsListaPedidos);
+    cdsListaPedidos->setCurrency(QStringLiteral("VALOR"));
+    dtsListaPedidos->setAutoEdit(false);
+
+    chain(QStringLiteral("Pedido"), QStringLiteral("SELECT * FROM PEDIDO WHERE ID = :ID_PEDIDO"),
+          QStringLiteral("PEDIDO"), sqlPedido, dspPedido, cdsPedido, dtsPedido);
+    cdsPedido->setRequired(QStringLiteral("ID"));
+    cdsPedido->setCurrency(QStringLiteral("VALOR"));
+
+    chain(QStringLiteral("ItensPedido"),
+          QStringLiteral("SELECT i.*, P.MARCA, P.EAN FROM ITENS_PEDIDO I LEFT JOIN PRODUTO P ON P.ID = I.ID_PRODUTO "
+                         "WHERE ID_PEDIDO = :ID"),
+          QStringLiteral("ITENS_PEDIDO"), sqlItensPedido, dspItensPedido, cdsItensPedido, dtsItensPedido);
+    cdsItensPedido->setRequired(QStringLiteral("ID"));
+    cdsItensPedido->setCurrency(QStringLiteral("VALORUNIT"));
+    cdsItensPedido->setCurrency(QStringLiteral("VALORTOTAL"));
+
+    chain(QStringLiteral("Cliente"), QStringLiteral("SELECT * FROM CLIENTE WHERE ID = :ID"), QStringLiteral("CLIENTE"),
+          sqlCliente, dspCliente, cdsCliente, dtsCliente);
+    dtsCliente->setAutoEdit(false);
+
+    chain(QStringLiteral("Produto"), QStringLiteral("SELECT * FROM PRODUTO WHERE ID = :ID"), QStringLiteral("PRODUTO"),
+          sqlProduto, dspProduto, cdsProduto, dtsProduto);
+    auto field = [](const QString& name, FieldType type, int size = 0, bool currency = false, bool required = false) {
+        FieldDef f;
+        f.name = name;
+        f.type = type;
+        f.size = size;
+        f.currency = currency;
+        f.required = required;
+        return f;
+    };
+    cdsProduto->defineField(field(QStringLiteral("ID"), FieldType::Integer, 0, false, true));
+    cdsProduto->defineField(field(QStringLiteral("DESCRICAO"), FieldType::String, 100));
+    cdsProduto->defineField(field(QStringLiteral("MARCA"), FieldType::String, 100));
+    cdsProduto->defineField(field(QStringLiteral("VALORUNIT"), FieldType::Decimal, 0, true));
+    cdsProduto->defineField(field(QStringLiteral("EAN"), FieldType::String, 14));
+
+    chain(QStringLiteral("Empresa"), QStringLiteral("SELECT * FROM EMPRESA"), QStringLiteral("EMPRESA"), sqlEmpresa,
+          dspEmpresa, cdsEmpresa, dtsEmpresa);
+    dtsEmpresa->setAutoEdit(false);
+
+    connect(cdsListaPedidos, &ClientDataSet::afterScroll, this, [this] { cdsListaPedidosAfterScroll(); });
+    connect(cdsPedido, &ClientDataSet::newRecord, this, [this] { guarded(this, [this] { cdsPedidoNewRecord(); }); });
+    connect(cdsPedido, &ClientDataSet::fieldChanged, this, [this](const QString& name, const QVariant&, const QVariant& now) {
+        if (name == QLatin1String("ID_CLIENTE"))
+            guarded(this, [this, now] { abrirCliente(now); });
+    });
+    connect(cdsItensPedido, &ClientDataSet::newRecord, this,
+            [this] { guarded(this, [this] { cdsItensPedidoNewRecord(); }); });
+    connect(cdsItensPedido, &ClientDataSet::fieldChanged, this, [this](const QString& name) {
+        if (name == QLatin1String("QTDE") || name == QLatin1String("VALORUNIT"))
+            cdsItensPedidoValoresChange();
+    });
+    connect(cdsProduto, &ClientDataSet::dataReset, this, [this] { mostrarCodProduto(); });
+    connect(cdsProduto, &ClientDataSet::afterScroll, this, [this] { mostrarCodProduto(); });
+}
+
+void TfrmPedidos::ligarControles()
+{
+    m_gridLista = bindGrid(ui->dbCliente, dtsListaPedidos,
+                           {GridColumn("ID", "Nº PEDIDO").withWidth(90), GridColumn("ID_CLIENTE", "CÓD. CLIENTE").withWidth(100),
+                            GridColumn("FANTASIA", "FANTASIA").withWidth(420), GridColumn("DATA", "DATA").withWidth(110),
+                            GridColumn("DATA_EMISS", "DATA EMISSÃO").withWidth(120),
+                            GridColumn("VALOR", "R$ VALOR").asMoney().withWidth(150)});
+    m_gridLista->setRowStyle([this](int row) { return dbClienteDrawColumnCell(row); });
+    connect(m_gridLista, &GridBinding::doubleClicked, this, [this] { guarded(this, [this] { dbClienteDblClick(); }); });
+
+    m_gridItens = bindGrid(ui->dbGridItens, dtsItensPedido,
+                           {GridColumn("ID_PEDIDO", "Nº PEDIDO").hidden(), GridColumn("ID_PRODUTO", "#").withWidth(70),
+                            GridColumn("DESCRICAO", "DESCRICAO").withWidth(360), GridColumn("MARCA", "MARCA").withWidth(160),
+                            GridColumn("EAN", "EAN").withWidth(120), GridColumn("VALORUNIT", "R$ UNIT.").asMoney().withWidth(120),
+                            GridColumn("QTDE", "QTDE").withWidth(70), GridColumn("VALORTOTAL", "R$ TOTAL").asMoney().withWidth(120)});
+    connect(m_gridItens, &GridBinding::enterPressed, this, [this] { guarded(this, [this] { dbGridItensEnter(); }); });
+    connect(m_gridItens, &GridBinding::keyPressed, this, [this](int key) {
+        if (key == Qt::Key_Delete)
+            guarded(this, [this] { dbGridItensDelete(); });
+    });
+
+    bindText(ui->edtNumPedido, dtsPedido, QStringLiteral("ID"));
+    bindText(ui->edtCodCliente, dtsPedido, QStringLiteral("ID_CLIENTE"));
+    bindText(ui->edtNomeFantasia, dtsCliente, QStringLiteral("FANTASIA"));
+    bindText(ui->edtDataPedido, dtsPedido, QStringLiteral("DATA"));
+    bindText(ui->edtCondPagto, dtsPedido, QStringLiteral("CONDPAGTO"));
+    bindMemo(ui->memoOBS, dtsPedido, QStringLiteral("OBS"));
+    bindText(ui->edtDescricao, dtsProduto, QStringLiteral("DESCRICAO"));
+    bindText(ui->edtMarca, dtsProduto, QStringLiteral("MARCA"));
+    bindCurrency(ui->edtValor, dtsProduto, QStringLiteral("VALORUNIT"));
+    setUpperCaseInput(ui->edtFantasia);
+
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtConsulta), static_cast<QWidget*>(ui->edtConsultaCod),
+                       static_cast<QWidget*>(ui->edtFantasia), static_cast<QWidget*>(ui->edtCodProduto),
+                       static_cast<QWidget*>(ui->edtNomeFantasia), static_cast<QWidget*>(ui->edtDescricao)})
+        w->installEventFilter(this);
+
+    connect(ui->pgControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_semCarregar && ui->pgControl->widget(index) == ui->tsCadastro)
+            guarded(this, [this] { tsCadastroShow(); });
+    });
+    connect(ui->btnNovo, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnNovoClick(); }); });
+    connect(ui->btnEditar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditarClick(); }); });
+    connect(ui->btnGravar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnGravarClick(); }); });
+    connect(ui->btnDeletar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDeletarClick(); }); });
+    connect(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(ui->btnAddItens, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddItensClick(); }); });
+    connect(ui->btnLimparFiltros, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { btnLimparFiltrosClick(); }); });
+}
+
+// --- showing and closing
+
+void TfrmPedidos::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    centerOnMainWindow(this);
+    guarded(this, [this] { FormShow(); });
+}
+
+void TfrmPedidos::FormShow()
+{
+    {
+        QScopedValueRollback<bool> semCarregar(m_semCarregar, true);
+        ui->pgControl->setCurrentWidget(ui->tsConsulta);
+    }
+    ui->edtNumPedido->setReadOnly(true);
+    ui->edtDataPedido->setReadOnly(true);
+    cdsListaPedidos->close();
+    cdsListaPedidos->setFiltered(false);
+    cdsListaPedidos->setFilter(QString());
+    cdsListaPedidos->open();
+}
+
+void TfrmPedidos::done(int result)
+{
+    // Whatever is still being typed is dropped; nothing is written.
+    cdsPedido->cancelPending();
+    cdsItensPedido->cancelPending();
+    cdsProduto->cancelPending();
+    modoVisualizacao();
+    QDialog::done(result);
+}
+
+void TfrmPedidos::btnCancelarClick()
+{
+    reject();
+}
+
+// --- list page
+
+void TfrmPedidos::cdsListaPedidosAfterScroll()
+{
+    const bool row = cdsListaPedidos->isActive() && !cdsListaPedidos->isEmpty();
+    mostrarTotal(row ? cdsListaPedidos->asDecimal(QStringLiteral("VALOR")) : Decimal());
+}
+
+RowStyle TfrmPedidos::dbClienteDrawColumnCell(int row) const
+{
+    const auto text = [this, row](const char* f) {
+        return cdsListaPedidos->rowValue(row, QString::fromLatin1(f)).toString();
+    };
+    const QDate dataEstorno = cdsListaPedidos->rowValue(row, QStringLiteral("DATA_ESTORNO")).toDate();
+    if (isReversedOrder(text("ESTORNADO"), dataEstorno, text("EMITIDO")))
+        return rowStyle(RowState::Reversed);
+    return rowStyle(RowState::Normal);
+}
+
+void TfrmPedidos::dbClienteDblClick()
+{
+    mostrarCadastro();
+}
+
+void TfrmPedidos::filtrarLista(const QString& field, const QString& text, bool numeric)
+{
+    bool isNumber = false;
+    const qlonglong n = text.trimmed().toLongLong(&isNumber);
+    // A text that is no number never equals a number column: it matches nothing.
+    const QString expression = numeric && isNumber ? QStringLiteral("%1 = %2").arg(field).arg(n)
+                                                   : QStringLiteral("%1 = %2").arg(field, quotedSqlString(text));
+    cdsListaPedidos->setFiltered(false);
+    cdsListaPedidos->setFilter(expression);
+    cdsListaPedidos->setFiltered(true);
+}
+
+void TfrmPedidos::btnLimparFiltrosClick()
+{
+    cdsListaPedidos->setFiltered(false);
+    cdsListaPedidos->setFilter(QString());
+    ui->edtConsulta->clear();
+    ui->edtConsultaCod->clear();
+    ui->edtFantasia->clear();
+}
+
+// --- record page
+
+void TfrmPedidos::mostrarCadastro()
+{
+    if (ui->pgControl->currentWidget() == ui->tsCadastro)
+        tsCadastroShow();
+    else
+        ui->pgControl->setCurrentWidget(ui->tsCadastro);
+}
+
+void TfrmPedidos::tsCadastroShow()
+{
+    const bool row = cdsListaPedidos->isActive() && !cdsListaPedidos->isEmpty();
+    carregarPedido(row ? cdsListaPedidos->value(QStringLiteral("ID")) : QVariant(0));
+}
+
+void TfrmPedidos::carregarPedido(const QVariant& idPedido)
+{
+    cdsPedido->close();
+    cdsPedido->setParam(QStringLiteral("ID_PEDIDO"), idPedido.isNull() ? QVariant(0) : idPedido);
+    cdsPedido->open();
+    abrirItens();
+    abrirCliente(cdsPedido->value(QStringLiteral("ID_CLIENTE")));
+    m_pedidoEmitido = readsAsTrue(cdsPedido->asString(QStringLiteral("EMITIDO")));
+}
+
+void TfrmPedidos::abrirItens()
+{
+    const QVariant id = cdsPedido->isActive() ? cdsPedido->value(QStringLiteral("ID")) : QVariant();
+    cdsItensPedido->close();
+    cdsItensPedido->setParam(QStringLiteral("ID"), id.isNull() ? QVariant(0) : id);
+    cdsItensPedido->open();
+}
+
+void TfrmPedidos::abrirCliente(const QVariant& idCliente)
+{
+    cdsCliente->close();
+    cdsCliente->setParam(QStringLiteral("ID"), idCliente.isNull() ? QVariant(0) : idCliente);
+    cdsCliente->open();
+}
+
+void TfrmPedidos::abrirProduto(const QVariant& idProduto)
+{
+    // A code that is no number names no product: nothing is loaded.
+    bool ok = false;
+    const qlonglong id = idProduto.toString().trimmed().toLongLong(&ok);
+    cdsProduto->close();
+    cdsProduto->setParam(QStringLiteral("ID"), ok ? QVariant(id) : QVariant(0));
+    cdsProduto->open();
+}
+
+void TfrmPedidos::AtivarCampos()
+{
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodCliente), static_cast<QWidget*>(ui->edtNomeFantasia),
+                       static_cast<QWidget*>(ui->edtDataPedido), static_cast<QWidget*>(ui->edtCondPagto),
+                       static_cast<QWidget*>(ui->memoOBS), static_cast<QWidget*>(ui->edtCodProduto),
+                       static_cast<QWidget*>(ui->edtDescricao), static_cast<QWidget*>(ui->edtMarca),
+                       static_cast<QWidget*>(ui->edtValor), static_cast<QWidget*>(ui->edtQtde),
+                       static_cast<QWidget*>(ui->btnAddItens)})
+        w->setEnabled(true);
+}
+
+void TfrmPedidos::DesativarCampos()
+{
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodCliente), static_cast<QWidget*>(ui->edtNomeFantasia),
+                       static_cast<QWidget*>(ui->edtDataPedido), static_cast<QWidget*>(ui->edtCondPagto),
+                       static_cast<QWidget*>(ui->memoOBS), static_cast<QWidget*>(ui->edtCodProduto),
+                       static_cast<QWidget*>(ui->edtDescricao), static_cast<QWidget*>(ui->edtMarca),
+                       static_cast<QWidget*>(ui->edtValor), static_cast<QWidget*>(ui->edtQtde),
+                       static_cast<QWidget*>(ui->btnAddItens)})
+        w->setEnabled(false);
+}
+
+void TfrmPedidos::modoVisualizacao()
+{
+    ui->btnGravar->setEnabled(false);
+    ui->btnDeletar->setEnabled(false);
+    ui->btnNovo->setEnabled(true);
+    ui->btnEditar->setEnabled(true);
+    DesativarCampos();
+}
+
+void TfrmPedidos::btnNovoClick()
+{
+    ui->btnGravar->setEnabled(true);
+    ui->btnDeletar->setEnabled(true);
+    ui->btnNovo->setEnabled(false);
+    if (!cdsPedido->isActive()) {
+        cdsPedido->setParam(QStringLiteral("ID_PEDIDO"), 0);
+        cdsPedido->open();
+    }
+    cdsPedido->emptyDataSet();
+    cdsPedido->append();
+    {
+        // The new order is on the record page; loading the list's order would drop it.
+        QScopedValueRollback<bool> semCarregar(m_semCarregar, true);
+        ui->pgControl->setCurrentWidget(ui->tsCadastro);
+        editar();
+    }
+    if (cdsCliente->isActive())
+        cdsCliente->emptyDataSet();
+    abrirItens();
+    cdsItensPedido->emptyDataSet();
+    m_pedidoEmitido = false;
+    mostrarTotal(std::nullopt);
+}
+
+void TfrmPedidos::btnEditarClick()
+{
+    if (ui->pgControl->currentWidget() != ui->tsCadastro)
+        mostrarCadastro();
+    editar();
+}
+
+void TfrmPedidos::editar()
+{
+    ui->btnEditar->setEnabled(false);
+    ui->btnNovo->setEnabled(false);
+    ui->btnDeletar->setEnabled(true);
+    ui->btnGravar->setEnabled(true);
+    AtivarCampos();
+    // The items stay as they are: a new item is added, Enter on the grid changes one.
+    if (cdsPedido->isActive() && (cdsPedido->isEditing() || !cdsPedido->isEmpty()))
+        cdsPedido->edit();
+}
+
+void TfrmPedidos::cdsPedidoNewRecord()
+{
+    cdsPedido->setValue(QStringLiteral("ID"), dm->GerarNovoID(QStringLiteral("GEN_PEDIDO_ID")));
+    cdsPedido->setValue(QStringLiteral("ID_EMP"), dm->ID_empresa_Logada);
+    cdsPedido->setValue(QStringLiteral("DATA"), Clock::today());
+}
+
+void TfrmPedidos::cdsItensPedidoNewRecord()
+{
+    cdsItensPedido->setValue(QStringLiteral("ID"), dm->GerarNovoID(QStringLiteral("GEN_ITENS_PEDIDO_ID")));
+    cdsItensPedido->setValue(QStringLiteral("ID_PEDIDO"), cdsPedido->value(QStringLiteral("ID")));
+}
+
+void TfrmPedidos::cdsItensPedidoValoresChange()
+{
+    if (!cdsItensPedido->isEditing())
+        return;
+    cdsItensPedido->setValue(QStringLiteral("VALORTOTAL"),
+                             QVariant::fromValue(itemTotal(cdsItensPedido->asDecimal(QStringLiteral("QTDE")),
+                                                           cdsItensPedido->asDecimal(QStringLiteral("VALORUNIT")))));
+}
+
+// --- customer and product
+
+bool TfrmPedidos::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // Search fields act when the focus leaves them; an empty one keeps the filter.
+        if (watched == ui->edtConsulta && !ui->edtConsulta->text().isEmpty())
+            guarded(this, [this] { filtrarLista(QStringLiteral("ID"), ui->edtConsulta->text(), true); });
+        else if (watched == ui->edtConsultaCod && !ui->edtConsultaCod->text().isEmpty())
+            guarded(this, [this] { filtrarLista(QStringLiteral("ID_CLIENTE"), ui->edtConsultaCod->text(), true); });
+        else if (watched == ui->edtFantasia && !ui->edtFantasia->text().isEmpty())
+            guarded(this, [this] { filtrarLista(QStringLiteral("FANTASIA"), ui->edtFantasia->text(), false); });
+        else if (watched == ui->edtCodProduto)
+            guarded(this, [this] { edtCodProdutoExit(); });
+    } else if (type == QEvent::KeyPress && watched == ui->edtCodProduto) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (!ui->edtCodProduto->isReadOnly() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            guarded(this, [this] { edtCodProdutoKeyDown(); });
+            return true;
+        }
+    } else if (type == QEvent::MouseButtonDblClick) {
+        if (watched == ui->edtNomeFantasia) {
+            guarded(this, [this] { edtNomeFantasiaDblClick(); });
+            return true;
+        }
+        if (watched == ui->edtDescricao) {
+            guarded(this, [this] { edtDescricaoDblClick(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPedidos::edtNomeFantasiaDblClick()
+{
+    const int id = ScreenLinks::selecionarCliente();
+    if (id == -1 || !cdsPedido->isActive())
+        return;
+    if (!cdsPedido->isEditing())
+        cdsPedido->edit();
+    cdsPedido->setValue(QStringLiteral("ID_CLIENTE"), id);
+}
+
+void TfrmPedidos::edtDescricaoDblClick()
+{
+    abrirProduto(ScreenLinks::selecionarProduto());
+    ui->edtQtde->setText(QStringLiteral("1"));
+}
+
+void TfrmPedidos::mostrarCodProduto()
+{
+    const bool row = cdsProduto->isActive() && !cdsProduto->isEmpty();
+    ui->edtCodProduto->setText(row ? cdsProduto->asString(QStringLiteral("ID")) : QString());
+}
+
+void TfrmPedidos::edtCodProdutoExit()
+{
+    // A product code typed and left: show that product.
+    const QString text = ui->edtCodProduto->text().trimmed();
+    if (ui->edtCodProduto->isReadOnly() || text.isEmpty())
+        return;
+    const bool loaded = cdsProduto->isActive() && !cdsProduto->isEmpty();
+    if (loaded && cdsProduto->asString(QStringLiteral("ID")) == text)
+        return;
+    abrirProduto(text);
+}
+
+void TfrmPedidos::edtCodProdutoKeyDown()
+{
+    // Enter after a barcode: look it up and add one unit at once.
+    const QString ean = ui->edtCodProduto->text();
+    bool found = false;
+    int id = 0;
+    if (ean.size() <= kTamanhoEan) {
+        SqlQuery* busca = dm->sqlBusca;
+        busca->close();
+        busca->params().clear();
+        busca->setSql(QStringLiteral("SELECT ID FROM PRODUTO WHERE EAN = :EAN"));
+        busca->setParam(QStringLiteral("EAN"), ean);
+        busca->open();
+        found = !busca->isEmpty();
+        id = found ? int(busca->asInteger(QStringLiteral("ID"))) : 0;
+        busca->close();
+    }
+    ui->edtCodProduto->clear();
+    if (!found) {
+        Msg::information(QStringLiteral("Produto não encontrado"), this);
+        return;
+    }
+    adicionarEscaneado(id);
+}
+
+void TfrmPedidos::adicionarEscaneado(int idProduto)
+{
+    abrirProduto(idProduto);
+    ui->edtQtde->setText(QStringLiteral("1"));
+    if (adicionarItem())
+        ui->edtCodProduto->setFocus();
+}
+
+// --- items
+
+void TfrmPedidos::btnAddItensClick()
+{
+    adicionarItem();
+}
+
+bool TfrmPedidos::adicionarItem()
+{
+    FieldBinding::commitAll(this);
+    if (!cdsPedido->isActive() || cdsPedido->isNull(QStringLiteral("ID_CLIENTE"))) {
+        Msg::plain(QStringLiteral("Antes de Adicionar o Produto, Deve adicionar o Cliente!"), this);
+        ui->edtCodCliente->setFocus();
+        return false;
+    }
+    if (!cdsProduto->isActive() || cdsProduto->isNull(QStringLiteral("ID"))) {
+        Msg::plain(QStringLiteral("Deve Adicionar um item Primeiro!"), this);
+        return false;
+    }
+    const QString textoQtde = ui->edtQtde->text();
+    if (textoQtde.trimmed().isEmpty()) {
+        Msg::plain(QStringLiteral("Deve Adicionar a Quantidade Primeiro!"), this);
+        ui->edtQtde->setFocus();
+        return false;
+    }
+    const std::optional<Decimal> qtde = parseQuantity(textoQtde);
+    if (!qtde) {
+        Msg::plain(QStringLiteral("Quantidade inválida: informe um número maior que zero, com até duas casas "
+                                  "decimais."),
+                   this);
+        ui->edtQtde->setFocus();
+        ui->edtQtde->selectAll();
+        return false;
+    }
+
+    if (!cdsItensPedido->isActive())
+        abrirItens();
+    if (!cdsItensPedido->isEditing())
+        cdsItensPedido->append();
+    cdsItensPedido->setValue(QStringLiteral("ID_PRODUTO"), cdsProduto->value(QStringLiteral("ID")));
+    cdsItensPedido->setValue(QStringLiteral("VALORUNIT"), cdsProduto->value(QStringLiteral("VALORUNIT")));
+    cdsItensPedido->setValue(QStringLiteral("DESCRICAO"), cdsProduto->value(QStringLiteral("DESCRICAO")));
+    cdsItensPedido->setValue(QStringLiteral("QTDE"), QVariant::fromValue(*qtde));
+    cdsItensPedido->post();
+
+    cdsProduto->emptyDataSet();
+    ui->edtQtde->clear();
+    ui->edtCodProduto->clear();
+    ui->edtCodProduto->setReadOnly(false);
+
+    if (!cdsPedido->isEditing())
+        cdsPedido->edit();
+    cdsPedido->setValue(QStringLiteral("VALOR"), QVariant::fromValue(totalDosItens()));
+    mostrarTotal(cdsPedido->asDecimal(QStringLiteral("VALOR")));
+    cdsPedido->post();
+    return true;
+}
+
+Decimal TfrmPedidos::totalDosItens() const
+{
+    Decimal total;
+    if (!cdsItensPedido->isActive())
+        return total;
+    const int f = cdsItensPedido->fieldIndex(QStringLiteral("VALORTOTAL"));
+    for (int row = 0; row < cdsItensPedido->rowCount(); ++row) {
+        const QVariant v = cdsItensPedido->rowValue(row, f);
+        if (v.typeId() == qMetaTypeId<Decimal>())
+            total += v.value<Decimal>();
+    }
+    return total;
+}
+
+void TfrmPedidos::dbGridItensEnter()
+{
+    // Opens the selected item for change: the next "Adicionar Item" writes onto it.
+    if (!cdsItensPedido->isActive() || cdsItensPedido->isEmpty())
+        return;
+    abrirProduto(cdsItensPedido->value(QStringLiteral("ID_PRODUTO")));
+    ui->edtCodProduto->setReadOnly(true);
+    ui->edtQtde->setText(cdsItensPedido->asString(QStringLiteral("QTDE")));
+    if (!cdsProduto->isEmpty()) {
+        cdsProduto->edit();
+        cdsProduto->setValue(QStringLiteral("VALORUNIT"), cdsItensPedido->value(QStringLiteral("VALORUNIT")));
+    }
+    cdsItensPedido->edit();
+}
+
+void TfrmPedidos::dbGridItensDelete()
+{
+    if (!cdsItensPedido->isActive() || cdsItensPedido->isEmpty())
+        return;
+    if (Msg::confirm(kMsgExcluirItem, this))
+        cdsItensPedido->deleteRecord();
+}
+
+void TfrmPedidos::btnDeletarClick()
+{
+    // Deletes the selected item, never the order.
+    dbGridItensDelete();
+}
+
+// --- saving
+
+bool TfrmPedidos::btnGravarClick()
+{
+    FieldBinding::commitAll(this);
+    if (!cdsPedido->isActive() || cdsPedido->isNull(QStringLiteral("ID_CLIENTE"))) {
+        Msg::information(kMsgSemCliente, this);
+        ui->edtCodCliente->setFocus();
+        return false;
+    }
+    modoVisualizacao();
+    if (!cdsPedido->isEditing())
+        cdsPedido->edit();
+    cdsPedido->setValue(QStringLiteral("VALOR"), QVariant::fromValue(totalDosItens()));
+    mostrarTotal(cdsPedido->asDecimal(QStringLiteral("VALOR")));
+    const QVariant id = cdsPedido->value(QStringLiteral("ID"));
+
+    bool saved = false;
+    try {
+        salvarPedido();
+        saved = true;
+    } catch (const std::exception& e) {
+        Msg::plain(QStringLiteral("Erro ao gravar os dados: ") + Msg::errorText(e), this);
+    }
+    guarded(this, [this] {
+        if (cdsListaPedidos->isActive())
+            cdsListaPedidos->refresh();
+        else
+            cdsListaPedidos->open();
+    });
+    if (saved)
+        // Re-read as stored: the columns the database filled in (EMITIDO) and the
+        // items' brand and barcode.
+        guarded(this, [this, id] { carregarPedido(id); });
+    mostrarTotal(cdsPedido->asDecimal(QStringLiteral("VALOR")));
+    return saved;
+}
+
+void TfrmPedidos::salvarPedido()
+{
+    // Header and items in one transaction: all of the order or none of it.
+    // On failure both caches keep their changes for another try.
+    FbTransaction transaction(*dm->Conexao);
+    cdsPedido->applyUpdates(transaction);
+    if (cdsItensPedido->isActive())
+        cdsItensPedido->applyUpdates(transaction);
+    transaction.commit();
+    cdsPedido->mergeChangeLog();
+    if (cdsItensPedido->isActive())
+        cdsItensPedido->mergeChangeLog();
+}
+
+void TfrmPedidos::mostrarTotal(std::optional<Decimal> valor)
+{
+    ui->lblTotal->setText(orderTotalLabel(valor));
+}
+
+// --- calls from the agenda
+
+int TfrmPedidos::EmitirPedido(int ID_CLIENTE)
+{
+    btnNovoClick();
+    cdsPedido->setValue(QStringLiteral("ID_CLIENTE"), ID_CLIENTE);
+    cdsPedido->post();
+    const int id = int(cdsPedido->asInteger(QStringLiteral("ID")));
+    return btnGravarClick() ? id : -1;
+}
+
+void TfrmPedidos::VisualizarPedido(const QString& ID_PEDIDO)
+{
+    const bool visible = isVisible();
+    show();
+    raise();
+    activateWindow();
+    if (visible)
+        FormShow();
+    filtrarLista(QStringLiteral("ID"), ID_PEDIDO, true);
+    if (!cdsListaPedidos->isEmpty()) {
+        mostrarCadastro();
+        return;
+    }
+    ScreenLinks::visualizarPedidoEncerrado(ID_PEDIDO, this);
+    close();
+}

@@ -1,0 +1,134 @@
+#pragma once
+// Order entry: the list of open orders and, on the record page, one order
+// with its customer, payment condition, remarks and items. The
+// emitted-orders screen derives from it and reuses all of this.
+
+#include "data/Decimal.h"
+
+#include <QDialog>
+
+namespace Ui {
+class TfrmPedidos;
+}
+
+class ClientDataSet;
+class DataSource;
+class GridBinding;
+class Provider;
+class SqlQuery;
+struct RowStyle;
+
+class TfrmPedidos : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPedidos(QWidget* parent = nullptr);
+    ~TfrmPedidos() override;
+
+    // Creates and saves an order for the customer, without items. Returns its
+    // number, or -1 when the save failed (the user has been told why).
+    int EmitirPedido(int ID_CLIENTE);
+    // Shows this screen (not modally) with the open order of that number on
+    // the record page. An order that is not open goes to the emitted-orders
+    // screen, and this one closes.
+    void VisualizarPedido(const QString& ID_PEDIDO);
+
+    void AtivarCampos();
+    void DesativarCampos();
+
+    // Whether the loaded order is already emitted.
+    bool pedidoEmitido() const { return m_pedidoEmitido; }
+
+protected:
+    // Showing steps: list page, list re-read without filter.
+    virtual void FormShow();
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Handlers of the bottom bar and the product line.
+    void btnNovoClick();
+    void btnEditarClick();
+    // Saves header and items together; false when nothing was saved.
+    bool btnGravarClick();
+    void btnDeletarClick();
+    void btnCancelarClick();
+    void btnAddItensClick();
+    void btnLimparFiltrosClick();
+
+    // The record page became the visible one: loads the list's current order.
+    void tsCadastroShow();
+    // Makes the record page the visible one, loading the order.
+    void mostrarCadastro();
+
+    Ui::TfrmPedidos* ui;
+
+    SqlQuery* sqlListaPedidos;
+    Provider* dspListaPedidos;
+    ClientDataSet* cdsListaPedidos;
+    DataSource* dtsListaPedidos;
+
+    SqlQuery* sqlPedido;
+    Provider* dspPedido;
+    ClientDataSet* cdsPedido;
+    DataSource* dtsPedido;
+
+    SqlQuery* sqlItensPedido;
+    Provider* dspItensPedido;
+    ClientDataSet* cdsItensPedido;
+    DataSource* dtsItensPedido;
+
+    SqlQuery* sqlCliente;
+    Provider* dspCliente;
+    ClientDataSet* cdsCliente;
+    DataSource* dtsCliente;
+
+    SqlQuery* sqlProduto;
+    Provider* dspProduto;
+    ClientDataSet* cdsProduto;
+    DataSource* dtsProduto;
+
+    // Every company, for the printed order; opened by the print.
+    SqlQuery* sqlEmpresa;
+    Provider* dspEmpresa;
+    ClientDataSet* cdsEmpresa;
+    DataSource* dtsEmpresa;
+
+private:
+    void criarDataSets();
+    void ligarControles();
+
+    void carregarPedido(const QVariant& idPedido);
+    void abrirCliente(const QVariant& idCliente);
+    void abrirProduto(const QVariant& idProduto);
+    void abrirItens();
+    void modoVisualizacao();
+    void editar();
+    bool adicionarItem();
+    Decimal totalDosItens() const;
+    void salvarPedido();
+    void mostrarTotal(std::optional<Decimal> valor);
+    void mostrarCodProduto();
+    void filtrarLista(const QString& field, const QString& text, bool numeric);
+
+    void dbClienteDblClick();
+    RowStyle dbClienteDrawColumnCell(int row) const;
+    void dbGridItensEnter();
+    void dbGridItensDelete();
+    void edtCodProdutoKeyDown();
+    void edtCodProdutoExit();
+    void edtNomeFantasiaDblClick();
+    void edtDescricaoDblClick();
+    void cdsListaPedidosAfterScroll();
+    void cdsPedidoNewRecord();
+    void cdsItensPedidoNewRecord();
+    void cdsItensPedidoValoresChange();
+    void adicionarEscaneado(int idProduto);
+
+    GridBinding* m_gridLista = nullptr;
+    GridBinding* m_gridItens = nullptr;
+    bool m_pedidoEmitido = false;
+    bool m_semCarregar = false;
+};
+
+// The hidden instance that the agenda calls; created by the start-up.
+extern TfrmPedidos* frmPedidos;

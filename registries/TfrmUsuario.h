@@ -1,0 +1,52 @@
+#pragma once
+// People who sign in (table USUARIO): login, password and salesperson flag
+// on the registry base. The password is never shown: a typed one is stored
+// as its hash, an empty box keeps the stored one.
+
+#include "registries/TfrmBasico.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+class TfrmUsuario : public TfrmBasico {
+    Q_OBJECT
+public:
+    explicit TfrmUsuario(QWidget* parent = nullptr);
+
+    // Opens a new user screen to pick a user by double-clicking the list;
+    // the picked ID, or -1 when the screen closed without a pick.
+    static int Selecionar();
+
+protected:
+    TfrmUsuario(QWidget* parent, Adiado);
+
+    bool ExibirAbasCliente() const override { return false; }
+    void AplicarTipo(const QString& tipo) override;
+    QList<QWidget*> CamposDoRegistro() const override;
+    void CarregarMarcacoes() override;
+    bool ValidarCampos() override;
+    void AntesDeGravar() override;
+
+    void btnNovoClick() override;
+    void btnEditarClick() override;
+    void btnGravarClick() override;
+    void edtBuscaFantasiaExit() override;
+    void edtBuscaCnpjExit() override;
+    void cbExibirInativoClick() override;
+    void cdsCadastroNewRecord() override;
+    virtual void cbVendedorClick();
+
+    QLabel* lblLogin;
+    QLineEdit* edtLogin;
+    QLabel* lblSenha;
+    QLineEdit* edtSenha;
+    QToolButton* btnMostrarSenha;
+    QCheckBox* cbVendedor;
+
+private:
+    void criarCamposDoUsuario();
+};
+
+extern TfrmUsuario* frmUsuario;

@@ -1,0 +1,486 @@
+#include "registries/TfrmProduto.h"
+
+#include "ui_TfrmProduto.h"
+
+#include "app/Tdm.h"
+#include "registries/MargemBinding.h"
+#include "registries/ProdutoMargem.h"
+#include "ui/Bind.h"
+#include "ui/GridBinding.h"
+#include "ui/MessageService.h"
+#include "ui/UpperCaseInput.h"
+#include "ui/WindowPlacement.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QShowEvent>
+
+TfrmProduto* frmProduto = nullptr;
+
+namespace {
+
+const QString SqlListaAtivos = QStringLiteral("SELECT * FROM PRODUTO  WHERE INATIVO <> 'T'");
+const QString SqlListaTodos = QStringLiteral("SELECT * FROM PRODUTO");
+const QString SqlProduto = QStringLiteral("SELECT * FROM PRODUTO WHERE ID = :ID");
+
+FieldDef campo(const QString& name, FieldType type, int size = 0, bool currency = false)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.size = size;
+    f.currency = currency;
+    return f;
+}
+
+template <typename Owner>
+void criarCadeia(Owner* owner, const QString& sql, SqlQuery*& query, Provider*& provider, ClientDataSet*& cache,
+                 DataSource*& source)
+{
+    query = new SqlQuery(dm->Conexao, sql, owner);
+    provider = new Provider(query, owner);
+    provider->setTableName(QStringLiteral("PRODUTO"));
+    cache = new ClientDataSet(owner);
+    cache->setProvider(provider);
+    source = new DataSource(cache, owner);
+}
+
+std::optional<Decimal> decimalOuVazio(const ClientDataSet* ds, const QString& field)
+{
+    if (ds->isNull(field))
+        return std::nullopt;
+    return ds->asDecimal(field);
+}
+
+} // namespace
+
+TfrmProduto::TfrmProduto(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmProduto)
+{
+    construir();
+    ligarSinais();
+    cdsListaProduto->open();
+}
+
+TfrmProduto::~TfrmProduto()
+{
+    delete ui;
+}
+
+void TfrmProduto::construir()
+{
+    ui->setupUi(this);
+
+    criarCadeia(this, SqlListaAtivos, sqlListaProduto, dspListaProduto, cdsListaProduto, dtsListaProduto);
+    criarCadeia(this, SqlProduto, sqlProduto, dspProduto, cdsProduto, dtsProduto);
+
+    const QVector<FieldDef> campos = {
+        campo("ID", FieldType::Integer),           campo("DESCRICAO", FieldType::String, 100),
+        campo("MARCA", FieldType::String, 100),    campo("VALORUNIT", FieldType::Decimal, 0, true),
+        campo("INATIVO", FieldType::FixedString, 1), campo("CUSTO", FieldType::Decimal, 0, true),
+        campo("LUCRO", FieldType::Decimal),        campo("COMPLEMENTO", FieldType::String, 100),
+        campo("EAN", FieldType::String, 14),       campo("TIPO", FieldType::String, 50),
+        campo("GRUPO", FieldType::String, 100),    campo("OBS", FieldType::String, 1000),
+        campo("UNIDMED", FieldType::String, 10),
+    };
+    for (const FieldDef& f : campos) {
+        cdsListaProduto->defineField(f);
+        cdsProduto->defineField(f);
+    }
+    cdsProduto->defineField(campo("ID_EMP", FieldType::Integer));
+    cdsProduto->setParam(QStringLiteral("ID"), 0);
+
+    bindText(ui->edtCodigo, dtsProduto, QStringLiteral("ID"));
+    bindText(ui->edtDescricao, dtsProduto, QStringLiteral("DESCRICAO"), Upper);
+    bindText(ui->edtUn, dtsProduto, QStringLiteral("UNIDMED"), Upper);
+    bindText(ui->edtComplemento, dtsProduto, QStringLiteral("COMPLEMENTO"), Upper);
+    bindText(ui->edtEan, dtsProduto, QStringLiteral("EAN"), Upper);
+    bindCombo(ui->cbTipoProduto, dtsProduto, QStringLiteral("TIPO"));
+    bindText(ui->edtGrupo, dtsProduto, QStringLiteral("GRUPO"), Upper);
+    bindText(ui->edtMarca, dtsProduto, QStringLiteral("MARCA"), Upper);
+    bindMemo(ui->memoObs, dtsProduto, QStringLiteral("OBS"));
+    bindCurrency(ui->edtCusto, dtsProduto, QStringLiteral("CUSTO"));
+    new MargemBinding(ui->edtLucro, dtsProduto, QStringLiteral("LUCRO"));
+    bindCurrency(ui->edtValorUnit, dtsProduto, QStringLiteral("VALORUNIT"));
+
+    for (QLineEdit* busca : {ui->edtBuscaCod, ui->edtBuscaEAN, ui->edtBuscaDescricao, ui->edtBuscaGrupo,
+                             ui->edtBuscaMarca})
+        setUpperCaseInput(busca);
+
+    gridLista = bindGrid(ui->dbGrid, dtsListaProduto,
+                         {GridColumn("ID", "#").withWidth(60), GridColumn("DESCRICAO", "DESCRIÇÃO").withWidth(330),
+                          GridColumn("MARCA").withWidth(150), GridColumn("CUSTO", "R$CUSTO").asMoney().withWidth(110),
+                          GridColumn("VALORUNIT", "R$ VALOR UNIT.").asMoney().withWidth(120)});
+    gridLista->setRowStyle([this](int row) { return rowStyle(dbGridDrawColumnCell(row)); });
+
+    ui->pgControl->setCurrentWidget(ui->pgConsulta);
+    resize(824, 597);
+    setFixedFrame(this);
+}
+
+void TfrmProduto::ligarSinais()
+{
+    auto handler = [this](void (TfrmProduto::*method)()) {
+        return [this, method] { guarded(this, [this, method] { (this->*method)(); }); };
+    };
+    connect(ui->pgControl, &QTabWidget::currentChanged, this, &TfrmProduto::paginaMostrada);
+    connect(ui->btnNovo, &QPushButton::clicked, this, handler(&TfrmProduto::btnNovoClick));
+    connect(ui->btnEditar, &QPushButton::clicked, this, handler(&TfrmProduto::btnEditarClick));
+    connect(ui->btnGravar, &QPushButton::clicked, this, handler(&TfrmProduto::btnGravarClick));
+    connect(ui->btnDeletar, &QPushButton::clicked, this, handler(&TfrmProduto::btnDeletarClick));
+    connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnLimparFiltros, &QPushButton::clicked, this, handler(&TfrmProduto::btnLimparFiltrosClick));
+    connect(ui->cbExibirInativo, &QCheckBox::clicked, this, handler(&TfrmProduto::cbExibirInativoClick));
+    connect(ui->cbInativo, &QCheckBox::clicked, this, handler(&TfrmProduto::cbInativoClick));
+    connect(gridLista, &GridBinding::doubleClicked, this, handler(&TfrmProduto::dbGridDblClick));
+
+    // Raised errors go back to the caller (append, a binding's commit), which reports them.
+    connect(cdsProduto, &ClientDataSet::newRecord, this, [this] { cdsProdutoNewRecord(); });
+    connect(cdsProduto, &ClientDataSet::fieldChanged, this, [this](const QString& field) {
+        if (field == QLatin1String("CUSTO"))
+            cdsProdutoCUSTOChange();
+        else if (field == QLatin1String("VALORUNIT"))
+            cdsProdutoVALORUNITChange();
+    });
+
+    for (QWidget* w : {ui->edtBuscaCod, ui->edtBuscaEAN, ui->edtBuscaDescricao, ui->edtBuscaGrupo, ui->edtBuscaMarca})
+        w->installEventFilter(this);
+}
+
+// --- window and pages
+
+void TfrmProduto::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+void TfrmProduto::FormShow()
+{
+    centerOnMainWindow(this);
+    if (ui->pgControl->currentWidget() == ui->pgConsulta)
+        pgConsultaShow();
+    else
+        ui->pgControl->setCurrentWidget(ui->pgConsulta);
+}
+
+void TfrmProduto::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmProduto::FormClose()
+{
+    // Nothing typed survives the window, sent or not.
+    if (cdsProduto->isActive())
+        cdsProduto->cancelUpdates();
+}
+
+void TfrmProduto::paginaMostrada(int index)
+{
+    QWidget* page = ui->pgControl->widget(index);
+    guarded(this, [this, page] {
+        if (page == ui->pgConsulta)
+            pgConsultaShow();
+        else if (page == ui->pgCadastro)
+            pgCadastroShow();
+    });
+}
+
+void TfrmProduto::pgConsultaShow()
+{
+    cdsListaProduto->refresh();
+}
+
+void TfrmProduto::pgCadastroShow()
+{
+    // A product being typed (or whose save was refused) stays on screen
+    // until it is saved or the window is closed.
+    if (cdsProduto->isEditing() || cdsProduto->hasChanges())
+        return;
+    cdsProduto->close();
+    cdsProduto->setParam(QStringLiteral("ID"),
+                         cdsListaProduto->isEmpty() ? QVariant(0) : cdsListaProduto->value(QStringLiteral("ID")));
+    cdsProduto->open();
+    CarregarInativo();
+}
+
+// --- record
+
+void TfrmProduto::AtivarCampos()
+{
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtDescricao), static_cast<QWidget*>(ui->edtUn),
+                       static_cast<QWidget*>(ui->cbInativo), static_cast<QWidget*>(ui->edtComplemento),
+                       static_cast<QWidget*>(ui->edtEan), static_cast<QWidget*>(ui->edtGrupo),
+                       static_cast<QWidget*>(ui->cbTipoProduto), static_cast<QWidget*>(ui->edtMarca),
+                       static_cast<QWidget*>(ui->memoObs), static_cast<QWidget*>(ui->edtCusto),
+                       static_cast<QWidget*>(ui->edtLucro), static_cast<QWidget*>(ui->edtValorUnit)})
+        w->setEnabled(true);
+}
+
+void TfrmProduto::DesativarCampos()
+{
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtDescricao), static_cast<QWidget*>(ui->edtUn),
+                       static_cast<QWidget*>(ui->cbInativo), static_cast<QWidget*>(ui->edtComplemento),
+                       static_cast<QWidget*>(ui->edtEan), static_cast<QWidget*>(ui->edtGrupo),
+                       static_cast<QWidget*>(ui->cbTipoProduto), static_cast<QWidget*>(ui->edtMarca),
+                       static_cast<QWidget*>(ui->memoObs), static_cast<QWidget*>(ui->edtCusto),
+                       static_cast<QWidget*>(ui->edtLucro), static_cast<QWidget*>(ui->edtValorUnit)})
+        w->setEnabled(false);
+}
+
+void TfrmProduto::cdsProdutoNewRecord()
+{
+    cdsProduto->setValue(QStringLiteral("ID"), dm->GerarNovoID(QStringLiteral("GEN_PRODUTO_ID")));
+}
+
+void TfrmProduto::cdsProdutoCUSTOChange()
+{
+    RecalcularLucro();
+}
+
+void TfrmProduto::cdsProdutoVALORUNITChange()
+{
+    RecalcularLucro();
+}
+
+void TfrmProduto::RecalcularLucro()
+{
+    if (!cdsProduto->isEditing())
+        return;
+    const auto lucro = Produtos::margemLucro(decimalOuVazio(cdsProduto, QStringLiteral("CUSTO")),
+                                             decimalOuVazio(cdsProduto, QStringLiteral("VALORUNIT")));
+    if (!lucro) {
+        Msg::information(QStringLiteral("Lucro não calculado: informe um valor unitário diferente de zero."), this);
+        return;
+    }
+    cdsProduto->setValue(QStringLiteral("LUCRO"), QVariant::fromValue(*lucro));
+}
+
+void TfrmProduto::CarregarInativo()
+{
+    ui->cbInativo->setChecked(cdsProduto->isActive() && !cdsProduto->isEmpty()
+                              && cdsProduto->asString(QStringLiteral("INATIVO")).trimmed() == QLatin1String("T"));
+}
+
+void TfrmProduto::btnNovoClick()
+{
+    try {
+        cdsProduto->append();
+    } catch (...) {
+        // No half-made row left behind (the key could not be taken).
+        cdsProduto->cancelPending();
+        throw;
+    }
+    ui->btnGravar->setEnabled(true);
+    ui->btnNovo->setEnabled(false);
+    AtivarCampos();
+    CarregarInativo();
+}
+
+void TfrmProduto::btnEditarClick()
+{
+    cdsProduto->edit();
+    ui->btnGravar->setEnabled(true);
+    ui->btnDeletar->setEnabled(true);
+    ui->cbInativo->setEnabled(true);
+    ui->btnNovo->setEnabled(false);
+    AtivarCampos();
+    CarregarInativo();
+}
+
+void TfrmProduto::cbInativoClick()
+{
+    if (cdsProduto->isEditing())
+        cdsProduto->setValue(QStringLiteral("INATIVO"),
+                             ui->cbInativo->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
+}
+
+void TfrmProduto::btnGravarClick()
+{
+    // Text still in an edit belongs to the record (a refused value has been reported).
+    if (!FieldBinding::commitAll(this))
+        return;
+    try {
+        if (cdsProduto->isEditing()) {
+            cdsProduto->applyUpdates();
+            cdsListaProduto->refresh();
+        }
+        ui->btnGravar->setEnabled(false);
+        ui->btnDeletar->setEnabled(false);
+        ui->btnNovo->setEnabled(true);
+        DesativarCampos();
+    } catch (const std::exception& e) {
+        Msg::plain(QStringLiteral("Erro ao gravar: ") + Msg::errorText(e), this);
+        // The typed product stays, editable, to be corrected or cancelled.
+        if (!cdsProduto->isEditing() && cdsProduto->hasChanges() && cdsProduto->recNo() >= 0)
+            cdsProduto->edit();
+    }
+}
+
+void TfrmProduto::btnDeletarClick()
+{
+    if (!cdsProduto->isActive() || cdsProduto->isEmpty())
+        return;
+    if (!Msg::confirm(QStringLiteral("Confirma a exclusão do produto?"), this))
+        return;
+    try {
+        cdsProduto->deleteRecord();
+        cdsProduto->applyUpdates();
+        cdsListaProduto->refresh();
+    } catch (const std::exception& e) {
+        Msg::plain(QStringLiteral("Erro ao excluir: ") + Msg::errorText(e), this);
+        // The product the database kept is shown again.
+        if (cdsProduto->hasChanges())
+            cdsProduto->cancelUpdates();
+    }
+}
+
+// --- list and searches
+
+void TfrmProduto::dbGridDblClick()
+{
+    if (TSelecionar) {
+        if (cdsListaProduto->isEmpty())
+            return;
+        ID_PRODUTO = int(cdsListaProduto->asInteger(QStringLiteral("ID")));
+        accept();
+        return;
+    }
+    ui->pgControl->setCurrentWidget(ui->pgCadastro);
+}
+
+RowState TfrmProduto::dbGridDrawColumnCell(int row) const
+{
+    const bool inativo =
+        cdsListaProduto->rowValue(row, QStringLiteral("INATIVO")).toString().trimmed() == QLatin1String("T");
+    return inativo ? RowState::Inactive : RowState::Normal;
+}
+
+void TfrmProduto::cbExibirInativoClick()
+{
+    cdsListaProduto->close();
+    sqlListaProduto->setSql(ui->cbExibirInativo->isChecked() ? SqlListaTodos : SqlListaAtivos);
+    cdsListaProduto->open();
+}
+
+void TfrmProduto::AplicarFiltro(const QString& expression)
+{
+    cdsListaProduto->setFiltered(false);
+    cdsListaProduto->setFilter(expression);
+    cdsListaProduto->setFiltered(true);
+}
+
+bool TfrmProduto::FiltrarTexto(const QString& expressao, const QString& texto, bool vazioDesliga)
+{
+    if (texto.trimmed().isEmpty()) {
+        if (vazioDesliga)
+            cdsListaProduto->setFiltered(false);
+        return false;
+    }
+    const QString q = quotedSqlString(QLatin1Char('%') + QLocale().toUpper(texto) + QLatin1Char('%'));
+    AplicarFiltro(expressao + QStringLiteral(" LIKE ") + q);
+    return true;
+}
+
+void TfrmProduto::edtBuscaCodExit()
+{
+    const QString texto = ui->edtBuscaCod->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    bool numero = false;
+    const qlonglong id = texto.toLongLong(&numero);
+    // Only a number reaches the filter; other text finds no product.
+    AplicarFiltro(numero ? QStringLiteral("ID = ") + QString::number(id) : QStringLiteral("ID IS NULL"));
+}
+
+void TfrmProduto::edtBuscaEANExit()
+{
+    FiltrarTexto(QStringLiteral("UPPER(EAN)"), ui->edtBuscaEAN->text(), true);
+}
+
+bool TfrmProduto::edtBuscaEANKeyDown()
+{
+    if (!FiltrarTexto(QStringLiteral("EAN"), ui->edtBuscaEAN->text(), true))
+        return false;
+    if (!cdsListaProduto->isEmpty())
+        return true;
+    Msg::information(QStringLiteral("Produto não encontrado"), this);
+    ui->edtBuscaEAN->clear();
+    return false;
+}
+
+void TfrmProduto::edtBuscaDescricaoExit()
+{
+    FiltrarTexto(QStringLiteral("UPPER(DESCRICAO)"), ui->edtBuscaDescricao->text(), false);
+}
+
+void TfrmProduto::edtBuscaGrupoExit()
+{
+    FiltrarTexto(QStringLiteral("UPPER(GRUPO)"), ui->edtBuscaGrupo->text(), false);
+}
+
+void TfrmProduto::edtBuscaMarcaExit()
+{
+    FiltrarTexto(QStringLiteral("UPPER(MARCA)"), ui->edtBuscaMarca->text(), false);
+}
+
+void TfrmProduto::btnLimparFiltrosClick()
+{
+    cdsListaProduto->setFiltered(false);
+    ui->edtBuscaCod->clear();
+    ui->edtBuscaMarca->clear();
+    ui->edtBuscaDescricao->clear();
+}
+
+bool TfrmProduto::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Like leaving a box: another window (a message box) taking the
+        // focus for a while is not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return QDialog::eventFilter(watched, event);
+        void (TfrmProduto::*saida)() = nullptr;
+        if (watched == ui->edtBuscaCod)
+            saida = &TfrmProduto::edtBuscaCodExit;
+        else if (watched == ui->edtBuscaEAN)
+            saida = &TfrmProduto::edtBuscaEANExit;
+        else if (watched == ui->edtBuscaDescricao)
+            saida = &TfrmProduto::edtBuscaDescricaoExit;
+        else if (watched == ui->edtBuscaGrupo)
+            saida = &TfrmProduto::edtBuscaGrupoExit;
+        else if (watched == ui->edtBuscaMarca)
+            saida = &TfrmProduto::edtBuscaMarcaExit;
+        if (saida)
+            guarded(this, [this, saida] { (this->*saida)(); });
+    } else if (event->type() == QEvent::KeyPress && watched == ui->edtBuscaEAN) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            bool comoTab = false;
+            guarded(this, [this, &comoTab] { comoTab = edtBuscaEANKeyDown(); });
+            if (comoTab) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(ui->edtBuscaEAN, &tab);
+            }
+            // Enter never reaches the window (no default button to press).
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- picking
+
+int TfrmProduto::Selecionar()
+{
+    // A new screen of its own: the caller's shared instance stays as it is.
+    TfrmProduto frm(nullptr);
+    frm.TSelecionar = true;
+    const int escolha = frm.exec() == QDialog::Accepted ? frm.ID_PRODUTO : -1;
+    ID_PRODUTO = escolha;
+    return escolha;
+}

@@ -1,0 +1,319 @@
+#include "sales/TfrmAgendaDeHorarios.h"
+
+#include "ui_TfrmAgendaDeHorarios.h"
+
+#include "app/Tdm.h"
+#include "data/ClientDataSet.h"
+#include "data/Clock.h"
+#include "data/DataSource.h"
+#include "data/DbError.h"
+#include "data/Provider.h"
+#include "data/SqlQuery.h"
+#include "sales/AgendaRules.h"
+#include "sales/ScreenLinks.h"
+#include "sales/TfrmPedidos.h"
+#include "ui/Accessibility.h"
+#include "ui/GridBinding.h"
+#include "ui/MessageService.h"
+#include "ui/RowStyle.h"
+#include "ui/WindowPlacement.h"
+
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTextCharFormat>
+
+TfrmAgendaDeHorarios* frmAgendaDeHorarios = nullptr;
+
+namespace {
+TfrmPedidos& pedidos()
+{
+    if (!frmPedidos)
+        throw DbError(QStringLiteral("A tela de pedidos não está disponível."));
+    return *frmPedidos;
+}
+} // namespace
+
+TfrmAgendaDeHorarios::TfrmAgendaDeHorarios(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmAgendaDeHorarios)
+{
+    ui->setupUi(this);
+
+    sqlHorario = new SqlQuery(dm->Conexao,
+                              QStringLiteral("SELECT H.ID, A.ID AS ID_AGENDA, C.DDD||' - '||C.TELEFONE AS TELEFONE, H.HORA, "
+                                             "A.ID_PEDIDO, A.ID_CLIENTE, A.DATA, C.FANTASIA AS NOME, A.ENCERRADO "
+                                             "FROM HORA H "
+                                             "LEFT JOIN AGENDA A ON A.ID_HORA = H.ID AND A.DATA = :DATA "
+                                             "LEFT JOIN CLIENTE C ON C.ID = A.ID_CLIENTE "
+                                             "WHERE H.HORA BETWEEN '07:00' AND '18:00' "
+                                             "ORDER BY H.HORA, A.ID"),
+                              this);
+    sqlHorario->setObjectName(QStringLiteral("sqlHorario"));
+    dspHorario = new Provider(sqlHorario, this);
+    dspHorario->setObjectName(QStringLiteral("dspHorario"));
+    cdsHorario = new ClientDataSet(this);
+    cdsHorario->setObjectName(QStringLiteral("cdsHorario"));
+    cdsHorario->setProvider(dspHorario);
+    dtsHorario = new DataSource(cdsHorario, this);
+    dtsHorario->setObjectName(QStringLiteral("dtsHorario"));
+    dtsHorario->setAutoEdit(false);
+
+    sqlAgenda = new SqlQuery(dm->Conexao, QStringLiteral("SELECT * FROM AGENDA"), this);
+    sqlAgenda->setObjectName(QStringLiteral("sqlAgenda"));
+    dspAgenda = new Provider(sqlAgenda, this);
+    dspAgenda->setObjectName(QStringLiteral("dspAgenda"));
+    dspAgenda->setTableName(QStringLiteral("AGENDA"));
+    cdsAgenda = new ClientDataSet(this);
+    cdsAgenda->setObjectName(QStringLiteral("cdsAgenda"));
+    cdsAgenda->setProvider(dspAgenda);
+    cdsAgenda->setRequired(QStringLiteral("ID"));
+    dtsAgenda = new DataSource(cdsAgenda, this);
+    dtsAgenda->setObjectName(QStringLiteral("dtsAgenda"));
+
+    m_grid = bindGrid(ui->dbAgenda, dtsHorario,
+                      {GridColumn("ID_AGENDA", "#").withWidth(60), GridColumn("HORA", "HORARIO").withWidth(90),
+                       GridColumn("NOME", "NOME").withWidth(230), GridColumn("TELEFONE", "TELEFONE").withWidth(120),
+                       GridColumn("ENCERRADO", "ENCERRADO").withWidth(90)});
+    m_grid->setRowStyle([this](int row) { return dbAgendaDrawColumnCell(row, QString()); });
+    m_grid->setCellStyle([this](int row, const QString& field) { return dbAgendaDrawColumnCell(row, field); });
+    ui->dbAgenda->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: white; }"));
+
+    QTextCharFormat weekdays;
+    QFont weekdayFont = ui->Calendario->font();
+    weekdayFont.setPointSize(10);
+    weekdays.setFont(weekdayFont);
+    ui->Calendario->setHeaderTextFormat(weekdays);
+    // The calendar's own parts, read in Portuguese by assistive technology.
+    const std::pair<const char*, const char*> parts[] = {{"qt_calendar_calendarview", "Dias do mês"},
+                                                         {"qt_calendar_prevmonth", "Mês anterior"},
+                                                         {"qt_calendar_nextmonth", "Próximo mês"},
+                                                         {"qt_calendar_yearedit", "Ano"},
+                                                         {"qt_calendar_monthbutton", "Mês"}};
+    for (const auto& [name, caption] : parts)
+        if (QWidget* part = ui->Calendario->findChild<QWidget*>(QString::fromLatin1(name)))
+            setAccessibleCaption(part, QString::fromUtf8(caption));
+
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    ui->btnVisPedido->hide();
+
+    connect(ui->Calendario, &QCalendarWidget::selectionChanged, this,
+            [this] { guarded(this, [this] { CalendarioClick(); }); });
+    connect(cdsHorario, &ClientDataSet::afterScroll, this, [this] { cdsHorarioAfterScroll(); });
+    connect(cdsAgenda, &ClientDataSet::newRecord, this, [this] { guarded(this, [this] { cdsAgendaNewRecord(); }); });
+    connect(m_grid, &GridBinding::doubleClicked, this,
+            [this](int, const QString& field) { guarded(this, [this, field] { dbAgendaDblClick(field); }); });
+    connect(ui->btnNovo, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnNovoClick(); }); });
+    connect(ui->btnEditar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditarClick(); }); });
+    connect(ui->btnGravar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnGravarClick(); }); });
+    connect(ui->btnDeletar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDeletarClick(); }); });
+    connect(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(ui->btnPedido, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPedidoClick(); }); });
+    connect(ui->btnVisPedido, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnVisPedidoClick(); }); });
+
+    // Every appointment is read once, when the window is created.
+    cdsAgenda->open();
+    setFixedFrame(this);
+}
+
+TfrmAgendaDeHorarios::~TfrmAgendaDeHorarios()
+{
+    delete ui;
+}
+
+void TfrmAgendaDeHorarios::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    centerOnMainWindow(this);
+    guarded(this, [this] { FormShow(); });
+}
+
+void TfrmAgendaDeHorarios::FormShow()
+{
+    {
+        const QSignalBlocker quiet(ui->Calendario);
+        ui->Calendario->setSelectedDate(Clock::today());
+    }
+    carregarHorarios();
+}
+
+void TfrmAgendaDeHorarios::done(int result)
+{
+    cdsAgenda->cancelPending();
+    QDialog::done(result);
+}
+
+void TfrmAgendaDeHorarios::CalendarioClick()
+{
+    carregarHorarios();
+}
+
+void TfrmAgendaDeHorarios::carregarHorarios()
+{
+    cdsHorario->close();
+    cdsHorario->setParam(QStringLiteral("DATA"), ui->Calendario->selectedDate());
+    cdsHorario->open();
+}
+
+QVariant TfrmAgendaDeHorarios::horarioAtual(const QString& field) const
+{
+    if (!cdsHorario->isActive() || cdsHorario->isEmpty())
+        return {};
+    return cdsHorario->value(field);
+}
+
+void TfrmAgendaDeHorarios::cdsHorarioAfterScroll()
+{
+    const bool temPedido = !horarioAtual(QStringLiteral("ID_PEDIDO")).isNull();
+    ui->btnPedido->setVisible(!temPedido);
+    ui->btnVisPedido->setVisible(temPedido);
+}
+
+RowStyle TfrmAgendaDeHorarios::dbAgendaDrawColumnCell(int row, const QString& field) const
+{
+    if (field.isEmpty()) {
+        const bool booked = !cdsHorario->rowValue(row, QStringLiteral("ID_CLIENTE")).isNull();
+        return rowStyle(booked ? RowState::BookedSlot : RowState::FreeSlot);
+    }
+    if (field == QLatin1String("HORA")
+        && isPastSlot(ui->Calendario->selectedDate(), cdsHorario->rowValue(row, QStringLiteral("HORA")).toTime(),
+                      Clock::now()))
+        return rowStyle(RowState::PastTime);
+    return {};
+}
+
+void TfrmAgendaDeHorarios::cdsAgendaNewRecord()
+{
+    cdsAgenda->setValue(QStringLiteral("ID"), dm->GerarNovoID(QStringLiteral("GEN_AGENDA_ID")));
+    cdsAgenda->setValue(QStringLiteral("ID_EMP"), dm->ID_empresa_Logada);
+    cdsAgenda->setValue(QStringLiteral("ID_USUARIO"), dm->ID_Usuario_Logado);
+}
+
+void TfrmAgendaDeHorarios::descartarNovoIntocado()
+{
+    // An appointment started with "Novo" but never booked is not written.
+    if (cdsAgenda->state() == ClientDataSet::State::Insert && cdsAgenda->isNull(QStringLiteral("ID_HORA")))
+        cdsAgenda->cancel();
+}
+
+void TfrmAgendaDeHorarios::btnNovoClick()
+{
+    ui->btnGravar->setEnabled(true);
+    ui->btnDeletar->setEnabled(false);
+    ui->btnNovo->setEnabled(false);
+    cdsAgenda->append();
+}
+
+void TfrmAgendaDeHorarios::btnEditarClick()
+{
+    ui->btnGravar->setEnabled(true);
+    ui->btnDeletar->setEnabled(true);
+    ui->btnNovo->setEnabled(false);
+    descartarNovoIntocado();
+    const QVariant idAgenda = horarioAtual(QStringLiteral("ID_AGENDA"));
+    if (!idAgenda.isNull() && cdsAgenda->locate(QStringLiteral("ID"), idAgenda))
+        cdsAgenda->edit();
+}
+
+void TfrmAgendaDeHorarios::dbAgendaDblClick(const QString& field)
+{
+    // Books (or moves) the pending appointment into the slot whose name was double-clicked.
+    if (!cdsAgenda->isEditing() || field != QLatin1String("NOME") || !cdsHorario->isActive() || cdsHorario->isEmpty())
+        return;
+    const QDate dia = ui->Calendario->selectedDate();
+    const QTime hora = cdsHorario->value(QStringLiteral("HORA")).toTime();
+    if (isPastSlot(dia, hora, Clock::now())) {
+        Msg::information(QStringLiteral("Não é possível Agendar. Horário inferior a hora atual"), this);
+        return;
+    }
+    const int cliente = ScreenLinks::selecionarCliente();
+    if (cliente == -1)
+        return;
+    cdsAgenda->setValue(QStringLiteral("ID_CLIENTE"), cliente);
+    cdsAgenda->setValue(QStringLiteral("ID_HORA"), cdsHorario->value(QStringLiteral("ID")));
+    cdsAgenda->setValue(QStringLiteral("DATA"), dia);
+    cdsAgenda->setValue(QStringLiteral("HORA"), QTime(hora.hour(), hora.minute(), 0));
+    const QVariant id = cdsAgenda->value(QStringLiteral("ID"));
+    cdsAgenda->applyUpdates();
+
+    carregarHorarios();
+    cdsHorario->locate(QStringLiteral("ID_AGENDA"), id);
+    // Still in editing: another double-click moves this same appointment.
+    if (cdsAgenda->locate(QStringLiteral("ID"), id))
+        cdsAgenda->edit();
+}
+
+void TfrmAgendaDeHorarios::btnGravarClick()
+{
+    ui->btnGravar->setEnabled(false);
+    ui->btnDeletar->setEnabled(false);
+    ui->btnNovo->setEnabled(true);
+    descartarNovoIntocado();
+    cdsAgenda->applyUpdates();
+    carregarHorarios();
+}
+
+void TfrmAgendaDeHorarios::btnDeletarClick()
+{
+    if (!Msg::confirm(QStringLiteral("Deseja realmente excluir o registro selecionado?"), this))
+        return;
+    const QVariant idAgenda = horarioAtual(QStringLiteral("ID_AGENDA"));
+    if (idAgenda.isNull())
+        return;
+    descartarNovoIntocado();
+    if (cdsAgenda->locate(QStringLiteral("ID"), idAgenda)) {
+        cdsAgenda->deleteRecord();
+        btnGravarClick();
+    }
+}
+
+void TfrmAgendaDeHorarios::btnCancelarClick()
+{
+    reject();
+}
+
+void TfrmAgendaDeHorarios::btnPedidoClick()
+{
+    const QVariant idAgenda = horarioAtual(QStringLiteral("ID_AGENDA"));
+    if (idAgenda.isNull())
+        return;
+    // Only an appointment that has no order yet, as this window holds it.
+    bool semPedido = false;
+    for (int row = 0; row < cdsAgenda->rowCount(); ++row)
+        if (sameValue(cdsAgenda->rowValue(row, QStringLiteral("ID")), idAgenda))
+            semPedido = cdsAgenda->rowValue(row, QStringLiteral("ID_PEDIDO")).isNull();
+    if (!semPedido)
+        return;
+    if (!Msg::confirm(QStringLiteral("Deseja Emitir o Pedido Agora?"), this))
+        return;
+
+    const auto liftRestriction = qScopeGuard([this] {
+        cdsAgenda->setFiltered(false);
+        cdsAgenda->setFilter(QString());
+    });
+    cdsAgenda->setFilter(QStringLiteral("ID = %1").arg(idAgenda.toLongLong()));
+    cdsAgenda->setFiltered(true);
+    cdsAgenda->edit();
+    cdsAgenda->setValue(QStringLiteral("ENCERRADO"), QStringLiteral("T"));
+    const int pedido = pedidos().EmitirPedido(int(cdsAgenda->asInteger(QStringLiteral("ID_CLIENTE"))));
+    if (pedido < 0) {
+        // The order was not saved (the order screen said why): the appointment stays as it was.
+        cdsAgenda->cancel();
+        return;
+    }
+    cdsAgenda->setValue(QStringLiteral("ID_PEDIDO"), pedido);
+    cdsAgenda->applyUpdates();
+    cdsAgenda->refresh();
+    pedidos().VisualizarPedido(cdsAgenda->asString(QStringLiteral("ID_PEDIDO")));
+}
+
+void TfrmAgendaDeHorarios::btnVisPedidoClick()
+{
+    const QVariant idPedido = horarioAtual(QStringLiteral("ID_PEDIDO"));
+    if (!idPedido.isNull())
+        pedidos().VisualizarPedido(QString::number(idPedido.toLongLong()));
+}

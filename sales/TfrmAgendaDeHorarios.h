@@ -1,0 +1,65 @@
+#pragma once
+// The appointment agenda: a day calendar beside the day's time slots, each
+// showing who is booked in it. Books, moves and deletes appointments and
+// turns one into a sales order. Opened without being modal, one new window
+// each time, so several agendas can stay open side by side.
+
+#include <QDialog>
+
+namespace Ui {
+class TfrmAgendaDeHorarios;
+}
+
+class ClientDataSet;
+class DataSource;
+class GridBinding;
+class Provider;
+class SqlQuery;
+struct RowStyle;
+
+class TfrmAgendaDeHorarios : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAgendaDeHorarios(QWidget* parent = nullptr);
+    ~TfrmAgendaDeHorarios() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+    void FormShow();
+    void CalendarioClick();
+    void btnNovoClick();
+    void btnEditarClick();
+    void btnGravarClick();
+    void btnDeletarClick();
+    void btnCancelarClick();
+    void btnPedidoClick();
+    void btnVisPedidoClick();
+    void dbAgendaDblClick(const QString& field);
+
+private:
+    void carregarHorarios();
+    void descartarNovoIntocado();
+    QVariant horarioAtual(const QString& field) const;
+    RowStyle dbAgendaDrawColumnCell(int row, const QString& field) const;
+    void cdsHorarioAfterScroll();
+    void cdsAgendaNewRecord();
+
+    Ui::TfrmAgendaDeHorarios* ui;
+
+    SqlQuery* sqlHorario;
+    Provider* dspHorario;
+    ClientDataSet* cdsHorario;
+    DataSource* dtsHorario;
+
+    SqlQuery* sqlAgenda;
+    Provider* dspAgenda;
+    ClientDataSet* cdsAgenda;
+    DataSource* dtsAgenda;
+
+    GridBinding* m_grid = nullptr;
+};
+
+// The instance created by the start-up.
+extern TfrmAgendaDeHorarios* frmAgendaDeHorarios;

@@ -1,5 +1,7 @@
 #include "sales/ScreenLinks.h"
 
+#include "data/DbError.h"
+#include "registries/TfrmProduto.h"
 #include "ui/MessageService.h"
 
 namespace ScreenLinks {
@@ -34,8 +36,9 @@ int selecionarProduto()
 {
     if (produtoPick())
         return produtoPick()();
-    // The product registry screen provides the pick.
-    return -1;
+    if (!frmProduto)
+        throw DbError(QStringLiteral("A tela de produtos não está disponível."));
+    return frmProduto->Selecionar();
 }
 
 void visualizarPedidoEncerrado(const QString& idPedido, QWidget* parent)

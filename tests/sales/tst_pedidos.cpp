@@ -8,6 +8,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "sales/ScreenLinks.h"
+#include "registries/TfrmProduto.h"
 #include "sales/TfrmPedidos.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/Accessibility.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -506,6 +508,38 @@ private Q_SLOTS:
         QCOMPARE(cds("cdsItensPedido")->rowCount(), 1);
         click("btnGravar");
         QCOMPARE(db("SELECT ID_CLIENTE FROM PEDIDO").toInt(), 2);
+    }
+
+    // Without a test answer the pick opens the product screen modally.
+    void productPickOpensTheProductScreen()
+    {
+        novoPedido();
+        QTest::mouseDClick(edit("edtDescricao"), Qt::LeftButton);
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("A tela de produtos não está disponível.")});
+
+        TfrmProduto shared;
+        frmProduto = &shared;
+        const auto restore = qScopeGuard([] { frmProduto = nullptr; });
+        bool picked = false;
+        QTimer::singleShot(0, this, [&picked] {
+            auto* screen = qobject_cast<TfrmProduto*>(QApplication::activeModalWidget());
+            auto* grid = screen ? screen->findChild<QTableView*>(QStringLiteral("dbGrid")) : nullptr;
+            if (!grid) {
+                if (screen)
+                    screen->reject();
+                return;
+            }
+            const QModelIndex second = grid->model()->index(1, 1);
+            const QPoint at = grid->visualRect(second).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            picked = true;
+        });
+        QTest::mouseDClick(edit("edtDescricao"), Qt::LeftButton);
+        QVERIFY(picked);
+        QCOMPARE(edit("edtCodProduto")->text(), QStringLiteral("2"));
+        QCOMPARE(edit("edtDescricao")->text(), QStringLiteral("ESCOVA PROGRESSIVA"));
+        QCOMPARE(edit("edtQtde")->text(), QStringLiteral("1"));
     }
 
     void searches_data()

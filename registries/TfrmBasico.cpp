@@ -5,6 +5,7 @@
 #include "app/Tdm.h"
 #include "data/Clock.h"
 #include "ui/Bind.h"
+#include "ui/EnterAsTab.h"
 #include "ui/GridBinding.h"
 #include "ui/MessageService.h"
 #include "ui/UpperCaseInput.h"
@@ -158,11 +159,14 @@ void TfrmBasico::construir()
     bindText(ui->edtEstado, dtsCadastro, QStringLiteral("ESTADO"), Upper);
     bindMemo(ui->edtObs, dtsCadastro, QStringLiteral("OBS"));
     setUpperCaseInput(ui->edtBuscaFantasia);
+    // Enter in a search box moves on, which runs the search.
+    installEnterAsTab(ui->edtBuscaFantasia);
+    installEnterAsTab(ui->edtBuscaCnpj);
 
     // Grids
     gridLista = bindGrid(ui->dbGrid, dtsLista,
                          {GridColumn("ID", "#").withWidth(50), GridColumn("FANTASIA").withWidth(200),
-                          GridColumn("RAZAOSOCIAL", "RAZÃO SOCIAL").withWidth(240), GridColumn("CNPJ").withWidth(120),
+                          GridColumn("RAZAOSOCIAL", "RAZÃO SOCIAL").withWidth(240), GridColumn("CNPJ").withWidth(130),
                           GridColumn("DDD").withWidth(40), GridColumn("TELEFONE").withWidth(100),
                           GridColumn("EMAIL").withWidth(180), GridColumn("ENDERECO").withWidth(200),
                           GridColumn("NUMERO").withWidth(70), GridColumn("CIDADE").withWidth(140),
@@ -182,9 +186,9 @@ void TfrmBasico::construir()
                              {GridColumn("NUM_PEDIDO", "Nº. PEDIDO").withWidth(90), GridColumn("DATA").withWidth(90),
                               GridColumn("DESCRICAO").withWidth(300),
                               GridColumn("DATA_EMISS", "DATA EMISS.").withWidth(100),
-                              GridColumn("VALORUNIT", "R$ VALOR UNIT.").withWidth(120),
+                              GridColumn("VALORUNIT", "R$ VALOR UNIT.").asMoney().withWidth(120),
                               GridColumn("QTDE").withWidth(70),
-                              GridColumn("VALORTOTAL", "R$ VALOR TOTAL").withWidth(120),
+                              GridColumn("VALORTOTAL", "R$ VALOR TOTAL").asMoney().withWidth(120),
                               GridColumn("EAN").withWidth(120)});
     gridHistorico->setRowStyle([this](int row) { return rowStyle(dbGridHistoricoDrawColumnCell(row)); });
 

@@ -12,6 +12,9 @@
 // gives a ready screen. A class derived from a concrete screen uses that
 // screen's protected constructor taking Adiado and calls inicializar() at
 // the end of its own constructor.
+//
+// Every dataset works on the data module's connection: `dm` must be
+// connected before a registry screen is created.
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"

@@ -31,6 +31,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* parent, Adiado) : TfrmBasico(parent, Adiado{})
     // Remarks typed here would never be saved: no box and no column for them.
     unbind(ui->edtObs);
     ui->grpInfo->hide();
+    ui->layCadastro->insertStretch(ui->layCadastro->indexOf(ui->grpInfo));
     QVector<GridColumn> colunas = gridLista->model()->columns();
     colunas.removeIf([](const GridColumn& c) { return c.field == QLatin1String("OBS"); });
     gridLista->setColumns(colunas);

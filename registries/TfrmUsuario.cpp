@@ -70,12 +70,12 @@ TfrmUsuario::TfrmUsuario(QWidget* parent, Adiado) : TfrmBasico(parent, Adiado{})
 
 void TfrmUsuario::criarCamposDoUsuario()
 {
-    // In the columns the hidden legal name and type leave free.
     auto* pagina = ui->grpCadastro;
     lblLogin = new QLabel(QStringLiteral("LOGIN"), pagina);
     lblLogin->setObjectName(QStringLiteral("lblLogin"));
     edtLogin = new QLineEdit(pagina);
     edtLogin->setObjectName(QStringLiteral("edtLogin"));
+    edtLogin->setFixedWidth(150);
     lblLogin->setBuddy(edtLogin);
     bindText(edtLogin, dtsCadastro, QStringLiteral("LOGIN"), Upper);
 
@@ -108,11 +108,13 @@ void TfrmUsuario::criarCamposDoUsuario()
     cbVendedor->setObjectName(QStringLiteral("cbVendedor"));
     connect(cbVendedor, &QCheckBox::clicked, this, [this] { guarded(this, [this] { cbVendedorClick(); }); });
 
-    ui->gridCadastro->addWidget(lblLogin, 0, 3);
-    ui->gridCadastro->addWidget(edtLogin, 1, 3);
-    ui->gridCadastro->addWidget(lblSenha, 0, 4);
-    ui->gridCadastro->addWidget(senha, 1, 4);
-    ui->gridCadastro->addWidget(cbVendedor, 1, 6);
+    // A second line: login under the CPF, password under the name, the
+    // salesperson box under INATIVO.
+    ui->gridCadastro->addWidget(lblLogin, 2, 1);
+    ui->gridCadastro->addWidget(edtLogin, 3, 1);
+    ui->gridCadastro->addWidget(lblSenha, 2, 2);
+    ui->gridCadastro->addWidget(senha, 3, 2, Qt::AlignLeft);
+    ui->gridCadastro->addWidget(cbVendedor, 3, 5);
     setTabOrder(ui->edtFantasia, edtLogin);
     setTabOrder(edtLogin, edtSenha);
     setTabOrder(edtSenha, ui->cbInativo);

@@ -2,8 +2,6 @@
 
 #include "ui/DisplayFormat.h"
 
-#include <QLocale>
-
 std::optional<Decimal> parseQuantity(const QString& text)
 {
     // Read as money is typed: "1,5", "1.5" (keypad point) and "1.000" alike.
@@ -21,11 +19,8 @@ Decimal itemTotal(Decimal quantity, Decimal unitValue)
 QString orderTotalLabel(std::optional<Decimal> value)
 {
     QString text = QStringLiteral("VALOR PEDIDO R$ ");
-    if (value) {
-        QString plain = value->toPlainString();
-        plain.replace(QLatin1Char('.'), QLocale().decimalPoint());
-        text += plain;
-    }
+    if (value)
+        text += decimalText(*value);
     return text;
 }
 

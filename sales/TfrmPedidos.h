@@ -59,6 +59,8 @@ protected:
     void tsCadastroShow();
     // Makes the record page the visible one, loading the order.
     void mostrarCadastro();
+    // Restricts the list to the rows whose column equals the text exactly.
+    void filtrarLista(const QString& field, const QString& text, bool numeric);
 
     Ui::TfrmPedidos* ui;
 
@@ -108,7 +110,6 @@ private:
     void salvarPedido();
     void mostrarTotal(std::optional<Decimal> valor);
     void mostrarCodProduto();
-    void filtrarLista(const QString& field, const QString& text, bool numeric);
 
     void dbClienteDblClick();
     RowStyle dbClienteDrawColumnCell(int row) const;

@@ -32,6 +32,14 @@ public:
 
 namespace reg {
 
+// The record page's web lookups go to a local port where nothing listens:
+// no test reaches the network, and a lookup ends at once without an answer.
+inline void keepLookupsLocal()
+{
+    qputenv("LUMERIO_CEP_URL", "http://127.0.0.1:9");
+    qputenv("LUMERIO_CNPJ_URL", "http://127.0.0.1:9");
+}
+
 template <typename W>
 W* child(const QWidget* form, const char* name)
 {

@@ -84,6 +84,7 @@ class TestFrmBasico : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { keepLookupsLocal(); }
     void cleanup()
     {
         m_frm.reset();

@@ -36,6 +36,7 @@ class TestFrmEmpresa : public QObject {
     QWidget* form() { return m_frm.get(); }
 
 private Q_SLOTS:
+    void initTestCase() { keepLookupsLocal(); }
     void cleanup()
     {
         m_frm.reset();

@@ -58,6 +58,7 @@ class TestFrmUsuario : public QObject {
     QString stored(int id) { return cell(QStringLiteral("SELECT SENHA FROM USUARIO WHERE ID = %1").arg(id)).toString(); }
 
 private Q_SLOTS:
+    void initTestCase() { keepLookupsLocal(); }
     void cleanup()
     {
         m_frm.reset();

@@ -44,6 +44,7 @@ class TestRegistros : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { keepLookupsLocal(); }
     void init()
     {
         m_session = std::make_unique<TestSession>();

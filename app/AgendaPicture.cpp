@@ -15,7 +15,7 @@ QPixmap agendaPicture(const QSize& size)
 
     const qreal w = size.width(), h = size.height();
     // the book: cover, page and spiral rings on top
-    const QRectF book(w * 0.08, h * 0.14, w * 0.72, h * 0.74);
+    const QRectF book(w * 0.08, h * 0.12, w * 0.70, h * 0.66);
     p.drawRoundedRect(book, 8, 8);
     p.drawLine(QPointF(book.left(), book.top() + h * 0.16), QPointF(book.right(), book.top() + h * 0.16));
     for (int i = 0; i < 4; ++i) {

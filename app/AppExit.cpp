@@ -1,11 +1,27 @@
 #include "app/AppExit.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 bool g_requested = false;
+bool g_mainLoop = false;
+
+// Ends the main loop once every box or modal screen above it has closed:
+// the asking handler finishes its remaining steps first.
+void quitWhenBackInMainLoop()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(50, app, quitWhenBackInMainLoop);
+        return;
+    }
+    QCoreApplication::exit(0);
 }
+} // namespace
 
 namespace AppExit {
 
@@ -14,9 +30,8 @@ void request()
     if (g_requested)
         return;
     g_requested = true;
-    // Let the asking handler finish before the loop ends.
-    if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    if (g_mainLoop && QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), quitWhenBackInMainLoop);
 }
 
 bool requested()
@@ -24,9 +39,15 @@ bool requested()
     return g_requested;
 }
 
+void mainLoopStarting()
+{
+    g_mainLoop = true;
+}
+
 void reset()
 {
     g_requested = false;
+    g_mainLoop = false;
 }
 
 } // namespace AppExit

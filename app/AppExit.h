@@ -6,6 +6,9 @@
 namespace AppExit {
 void request();
 bool requested();
+// Called by start-up right before the main event loop runs; before that a
+// request simply keeps start-up from going on.
+void mainLoopStarting();
 // Tests start each case with no request pending.
 void reset();
 } // namespace AppExit

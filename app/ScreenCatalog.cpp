@@ -2,20 +2,42 @@
 
 #include "app/TfrmPrincipal.h"
 
-#include "data/DbError.h"
+#include "registries/TfrmEmpresa.h"
+#include "registries/TfrmProduto.h"
+#include "registries/TfrmUsuario.h"
+#include "sales/TfrmAgendaDeHorarios.h"
+#include "sales/TfrmPedidos.h"
 
 #include <QDialog>
 
 namespace ScreenCatalog {
+
+namespace {
+// New instance, modal, freed on close; errors while showing it get the prefix.
+template <typename Tela>
+std::function<void(TfrmPrincipal&)> modal(const char* prefixoErro)
+{
+    return [prefixo = QString::fromUtf8(prefixoErro)](TfrmPrincipal& principal) {
+        principal.abrirModal([] { return std::make_unique<Tela>(); }, prefixo);
+    };
+}
+
+// New instance beside the main window, not modal.
+template <typename Tela>
+std::function<void(TfrmPrincipal&)> aoLado()
+{
+    return [](TfrmPrincipal& principal) { principal.abrirAoLado(new Tela()); };
+}
+} // namespace
 
 const QVector<Entry>& entries()
 {
     static const QVector<Entry> list = {
         {"acClientes", {}},
         {"acFornecedor", {}},
-        {"acAgenda", {}},
-        {"acProdutos", {}},
-        {"acPedNovo", {}},
+        {"acAgenda", aoLado<TfrmAgendaDeHorarios>()},
+        {"acProdutos", modal<TfrmProduto>("Erro ao abrir a Cadastro de Produtos: ")},
+        {"acPedNovo", modal<TfrmPedidos>("Erro ao abrir a Pedidos: ")},
         {"acPedEmitidos", {}},
         {"acContaReceber", {}},
         {"acContaPagar", {}},
@@ -24,15 +46,15 @@ const QVector<Entry>& entries()
         {"acProdutosMaisVendidos", {}},
         {"acRelVendasCliente", {}},
         {"acRelVendasMensal", {}},
-        {"acEmpresa", {}},
-        {"acCadastroDeUsuarios", {}},
+        {"acEmpresa", modal<TfrmEmpresa>("Erro ao abrir o Cadastro De Empresas: ")},
+        {"acCadastroDeUsuarios", modal<TfrmUsuario>("Erro ao abrir Cadastro de Usuários: ")},
     };
     return list;
 }
 
 std::unique_ptr<QDialog> criarCadastroEmpresa()
 {
-    throw DbError(QStringLiteral("O cadastro de empresas ainda não está disponível nesta versão."));
+    return std::make_unique<TfrmEmpresa>();
 }
 
 } // namespace ScreenCatalog

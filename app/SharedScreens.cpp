@@ -1,13 +1,48 @@
 #include "app/SharedScreens.h"
 
+#include "registries/TfrmBasico.h"
+#include "registries/TfrmEmpresa.h"
+#include "registries/TfrmProduto.h"
+#include "registries/TfrmUsuario.h"
+#include "sales/TfrmAgendaDeHorarios.h"
+#include "sales/TfrmPedidos.h"
+
 namespace SharedScreens {
+
+namespace {
+template <typename Tela>
+void criar(Tela*& instancia)
+{
+    if (!instancia)
+        instancia = new Tela();
+}
+
+template <typename Tela>
+void destruir(Tela*& instancia)
+{
+    delete instancia;
+    instancia = nullptr;
+}
+} // namespace
 
 void create()
 {
+    criar(frmAgendaDeHorarios);
+    criar(frmProduto);
+    criar(frmPedidos);
+    criar(frmBasico);
+    criar(frmUsuario);
+    criar(frmEmpresa);
 }
 
 void destroy()
 {
+    destruir(frmEmpresa);
+    destruir(frmUsuario);
+    destruir(frmBasico);
+    destruir(frmPedidos);
+    destruir(frmProduto);
+    destruir(frmAgendaDeHorarios);
 }
 
 } // namespace SharedScreens

@@ -36,6 +36,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->lbData->setStyleSheet(QStringLiteral("color: #006060;"));
     setUpperCaseInput(ui->edtLogin);
     setUpperCaseInput(ui->edtSenha);
+    ui->edtSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     ui->lkpEmpresa->setAccessibleName(QStringLiteral("EMPRESA:"));
     connect(ui->btnConfirmar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnConfirmarClick(); }); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);

@@ -9,6 +9,7 @@
 #include "app/TfrmPrincipal.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -29,7 +30,11 @@ int main(int argc, char** argv)
     if (AppExit::requested())
         return 0;
 
-    principal.show();
+    // Fill the screen even where no window manager honours "maximized".
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        principal.setGeometry(screen->availableGeometry());
+    principal.showMaximized();
+    AppExit::mainLoopStarting();
     const int code = QApplication::exec();
     SharedScreens::destroy();
     return code;

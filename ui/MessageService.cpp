@@ -17,7 +17,7 @@ public:
             QMessageBox::information(parent, title, text, QMessageBox::Ok);
             return true;
         case Kind::Confirmation:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                    == QMessageBox::Yes;
         case Kind::Warning:
             QMessageBox::warning(parent, title, text, QMessageBox::Ok);

@@ -477,10 +477,8 @@ bool TfrmProduto::eventFilter(QObject* watched, QEvent* event)
 
 int TfrmProduto::Selecionar()
 {
-    // A new screen of its own: the caller's shared instance stays as it is.
+    // A screen of its own, freed on return.
     TfrmProduto frm(nullptr);
     frm.TSelecionar = true;
-    const int escolha = frm.exec() == QDialog::Accepted ? frm.ID_PRODUTO : -1;
-    ID_PRODUTO = escolha;
-    return escolha;
+    return frm.exec() == QDialog::Accepted ? frm.ID_PRODUTO : -1;
 }

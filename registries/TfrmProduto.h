@@ -26,7 +26,8 @@ public:
 
     // Opens a new product screen modally to pick a product: the ID of the
     // row double-clicked in its list, or -1 when it was closed without one.
-    int Selecionar();
+    // Called on the shared instance, which it leaves alone.
+    static int Selecionar();
 
     void AtivarCampos();
     void DesativarCampos();

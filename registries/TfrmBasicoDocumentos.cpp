@@ -61,7 +61,7 @@ void TfrmBasico::cdsCadastroCNPJChange()
     ui->cbTipo->setCurrentText(tipo);
     // The type goes into the record as well, so that the check on leaving
     // the edit and the saved row agree with what the box shows.
-    if (cdsCadastro->isEditing())
+    if (cdsCadastro->isEditing() && cdsCadastro->hasField(QStringLiteral("TIPO")))
         cdsCadastro->setValue(QStringLiteral("TIPO"), tipo);
     AplicarTipo(tipo);
 }

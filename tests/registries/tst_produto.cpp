@@ -95,6 +95,11 @@ private Q_SLOTS:
     void startsOnList()
     {
         QCOMPARE(m_frm->windowTitle(), QStringLiteral("Produtos"));
+        QCOMPARE(m_frm->size(), QSize(824, 597));
+        QCOMPARE(m_frm->minimumSize(), m_frm->maximumSize());
+        QVERIFY(!(m_frm->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(m_frm->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(m_frm->windowFlags() & Qt::WindowSystemMenuHint);
         QCOMPARE(currentPage(form())->objectName(), QStringLiteral("pgConsulta"));
         QCOMPARE(gridIds(form()), QList<int>({shampoo, condicionador, corte, esmalte}));
         QVERIFY(!child<QWidget>(form(), "btnGravar")->isEnabled());

@@ -1,6 +1,6 @@
 #include "sales/ScreenLinks.h"
 
-#include "data/DbError.h"
+#include "registries/TfrmCliente.h"
 #include "registries/TfrmProduto.h"
 #include "ui/MessageService.h"
 
@@ -28,17 +28,14 @@ int selecionarCliente()
 {
     if (clientePick())
         return clientePick()();
-    // The customer registry screen provides the pick.
-    return -1;
+    return TfrmCliente::Selecionar();
 }
 
 int selecionarProduto()
 {
     if (produtoPick())
         return produtoPick()();
-    if (!frmProduto)
-        throw DbError(QStringLiteral("A tela de produtos não está disponível."));
-    return frmProduto->Selecionar();
+    return TfrmProduto::Selecionar();
 }
 
 void visualizarPedidoEncerrado(const QString& idPedido, QWidget* parent)

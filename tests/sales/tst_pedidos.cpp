@@ -8,6 +8,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "sales/ScreenLinks.h"
+#include "registries/TfrmCliente.h"
 #include "registries/TfrmProduto.h"
 #include "sales/TfrmPedidos.h"
 #include "tests/support/TestDatabase.h"
@@ -114,6 +115,27 @@ class TestPedidos : public QObject {
                                        "VALUES (14, 2, 7.00, '2026-12-05', 'F', 'T', '2026-12-06')"));
         m_session->exec(QStringLiteral("INSERT INTO ITENS_PEDIDO (ID, ID_PRODUTO, ID_PEDIDO, DESCRICAO, VALORUNIT, QTDE, VALORTOTAL) "
                                        "VALUES (100, 1, 10, 'CORTE FEMININO', 10.00, 2, 20.00)"));
+    }
+    // Double-clicks `field`; the registry screen that opens picks its second row.
+    template <typename Screen>
+    void pickSecondRow(QWidget* field)
+    {
+        bool picked = false;
+        QTimer::singleShot(0, this, [&picked] {
+            auto* screen = qobject_cast<Screen*>(QApplication::activeModalWidget());
+            auto* grid = screen ? screen->template findChild<QTableView*>(QStringLiteral("dbGrid")) : nullptr;
+            if (!grid) {
+                if (QApplication::activeModalWidget())
+                    QApplication::activeModalWidget()->close();
+                return;
+            }
+            const QPoint at = grid->visualRect(grid->model()->index(1, 1)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            picked = true;
+        });
+        QTest::mouseDClick(field, Qt::LeftButton);
+        QVERIFY(picked);
     }
     void showAgain()
     {
@@ -510,36 +532,20 @@ private Q_SLOTS:
         QCOMPARE(db("SELECT ID_CLIENTE FROM PEDIDO").toInt(), 2);
     }
 
-    // Without a test answer the pick opens the product screen modally.
-    void productPickOpensTheProductScreen()
+    // Without a test answer the picks open the registry screens modally; a
+    // double-click on a list row picks it.
+    void picksOpenTheRegistryScreens()
     {
-        novoPedido();
-        QTest::mouseDClick(edit("edtDescricao"), Qt::LeftButton);
-        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("A tela de produtos não está disponível.")});
+        novoPedido("");
+        pickSecondRow<TfrmCliente>(edit("edtNomeFantasia"));
+        QCOMPARE(edit("edtCodCliente")->text(), QStringLiteral("2"));
+        QCOMPARE(edit("edtNomeFantasia")->text(), QStringLiteral("BRUNO BARBEARIA"));
 
-        TfrmProduto shared;
-        frmProduto = &shared;
-        const auto restore = qScopeGuard([] { frmProduto = nullptr; });
-        bool picked = false;
-        QTimer::singleShot(0, this, [&picked] {
-            auto* screen = qobject_cast<TfrmProduto*>(QApplication::activeModalWidget());
-            auto* grid = screen ? screen->findChild<QTableView*>(QStringLiteral("dbGrid")) : nullptr;
-            if (!grid) {
-                if (screen)
-                    screen->reject();
-                return;
-            }
-            const QModelIndex second = grid->model()->index(1, 1);
-            const QPoint at = grid->visualRect(second).center();
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-            picked = true;
-        });
-        QTest::mouseDClick(edit("edtDescricao"), Qt::LeftButton);
-        QVERIFY(picked);
+        pickSecondRow<TfrmProduto>(edit("edtDescricao"));
         QCOMPARE(edit("edtCodProduto")->text(), QStringLiteral("2"));
         QCOMPARE(edit("edtDescricao")->text(), QStringLiteral("ESCOVA PROGRESSIVA"));
         QCOMPARE(edit("edtQtde")->text(), QStringLiteral("1"));
+        QVERIFY(m_msg->shown().isEmpty());
     }
 
     void searches_data()

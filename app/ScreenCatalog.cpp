@@ -2,7 +2,9 @@
 
 #include "app/TfrmPrincipal.h"
 
+#include "registries/TfrmCliente.h"
 #include "registries/TfrmEmpresa.h"
+#include "registries/TfrmFornecedor.h"
 #include "registries/TfrmProduto.h"
 #include "registries/TfrmUsuario.h"
 #include "sales/TfrmAgendaDeHorarios.h"
@@ -33,8 +35,8 @@ std::function<void(TfrmPrincipal&)> aoLado()
 const QVector<Entry>& entries()
 {
     static const QVector<Entry> list = {
-        {"acClientes", {}},
-        {"acFornecedor", {}},
+        {"acClientes", modal<TfrmCliente>("Erro ao abrir Cadastro de Clientes: ")},
+        {"acFornecedor", modal<TfrmFornecedor>("Erro ao abrir o Cadastro de Fornecedores: ")},
         {"acAgenda", aoLado<TfrmAgendaDeHorarios>()},
         {"acProdutos", modal<TfrmProduto>("Erro ao abrir a Cadastro de Produtos: ")},
         {"acPedNovo", modal<TfrmPedidos>("Erro ao abrir a Pedidos: ")},

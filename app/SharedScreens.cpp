@@ -1,7 +1,9 @@
 #include "app/SharedScreens.h"
 
 #include "registries/TfrmBasico.h"
+#include "registries/TfrmCliente.h"
 #include "registries/TfrmEmpresa.h"
+#include "registries/TfrmFornecedor.h"
 #include "registries/TfrmProduto.h"
 #include "registries/TfrmUsuario.h"
 #include "sales/TfrmAgendaDeHorarios.h"
@@ -31,6 +33,8 @@ void create()
     criar(frmProduto);
     criar(frmPedidos);
     criar(frmBasico);
+    criar(frmCliente);
+    criar(frmFornecedor);
     criar(frmUsuario);
     criar(frmEmpresa);
 }
@@ -39,6 +43,8 @@ void destroy()
 {
     destruir(frmEmpresa);
     destruir(frmUsuario);
+    destruir(frmFornecedor);
+    destruir(frmCliente);
     destruir(frmBasico);
     destruir(frmPedidos);
     destruir(frmProduto);

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <algorithm>
 #include <memory>
 
 using namespace reg;
@@ -129,6 +130,10 @@ private Q_SLOTS:
     }
     void inactiveFilter()
     {
+        auto sortedIds = [](QList<int> ids) {
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
         QFETCH(QString, kind);
         QFETCH(QString, table);
         QFETCH(QString, nameColumn);
@@ -143,19 +148,20 @@ private Q_SLOTS:
         const int columns = grid->columnCount();
         auto* box = child<QCheckBox>(frm.get(), "cbExibirInativo");
         QVERIFY(!box->isChecked());
-        QCOMPARE(gridIds(frm.get()), (QList<int>{11, 12, 13}));
+        QCOMPARE(sortedIds(gridIds(frm.get())), (QList<int>{11, 12, 13}));
         click(box);
         QVERIFY(box->isChecked());
-        QCOMPARE(gridIds(frm.get()), (QList<int>{11, 12, 13}));
+        QCOMPARE(sortedIds(gridIds(frm.get())), (QList<int>{11, 12, 13}));
         click(box);
-        QCOMPARE(gridIds(frm.get()), (QList<int>{11, 13}));
+        QCOMPARE(sortedIds(gridIds(frm.get())), (QList<int>{11, 13}));
         QCOMPARE(grid->columnCount(), columns);
-        QCOMPARE(grid->data(grid->index(0, grid->columnOf(nameColumn))),
+        const int activeRow = gridIds(frm.get()).indexOf(11); // the list has no fixed order
+        QCOMPARE(grid->data(grid->index(activeRow, grid->columnOf(nameColumn))),
                  QVariant(QStringLiteral("ATIVA")));
         // The list reload of the "Consulta" page keeps the condition.
         clickTab(frm.get(), "pgCadastro");
         clickTab(frm.get(), "pgConsulta");
-        QCOMPARE(gridIds(frm.get()), (QList<int>{11, 13}));
+        QCOMPARE(sortedIds(gridIds(frm.get())), (QList<int>{11, 13}));
         QVERIFY(m_msg->shown().isEmpty());
     }
 };

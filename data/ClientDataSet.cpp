@@ -194,6 +194,20 @@ void ClientDataSet::open()
         return;
     if (!m_provider)
         throw DbError(QStringLiteral("O conjunto de dados não tem provedor de dados."));
+    loadRows();
+    m_buffer.clear();
+    m_editRow = -1;
+    setState(State::Browse);
+    rebuildView();
+    m_current = m_view.isEmpty() ? -1 : 0;
+    m_eof = false;
+    Q_EMIT dataReset();
+    Q_EMIT afterOpen();
+    Q_EMIT afterScroll();
+}
+
+void ClientDataSet::loadRows()
+{
     const ResultSet rs = m_provider->read(m_params);
     QVector<int> columnOf;
     buildFields(rs.columns, columnOf);
@@ -208,15 +222,6 @@ void ClientDataSet::open()
         row.original = row.values;
         m_rows.append(std::move(row));
     }
-    m_buffer.clear();
-    m_editRow = -1;
-    setState(State::Browse);
-    rebuildView();
-    m_current = m_view.isEmpty() ? -1 : 0;
-    m_eof = false;
-    Q_EMIT dataReset();
-    Q_EMIT afterOpen();
-    Q_EMIT afterScroll();
 }
 
 void ClientDataSet::createDataSet()
@@ -258,19 +263,7 @@ void ClientDataSet::refresh()
     if (isEditing() || hasChanges())
         throw DbError(QStringLiteral("Há alterações não gravadas; grave ou cancele antes de recarregar."));
     const int keep = m_current;
-    const ResultSet rs = m_provider->read(m_params);
-    QVector<int> columnOf;
-    buildFields(rs.columns, columnOf);
-    m_rows.clear();
-    for (const Row& r : rs.rows) {
-        CacheRow row;
-        row.values.resize(m_fields.size());
-        for (int f = 0; f < m_fields.size(); ++f)
-            if (columnOf[f] >= 0)
-                row.values[f] = normalize(f, r[columnOf[f]]);
-        row.original = row.values;
-        m_rows.append(std::move(row));
-    }
+    loadRows();
     rebuildView();
     m_current = m_view.isEmpty() ? -1 : std::clamp(keep, 0, int(m_view.size()) - 1);
     m_eof = false;
@@ -376,28 +369,17 @@ QString ClientDataSet::asString(const QString& field) const
 
 qint64 ClientDataSet::asInteger(const QString& field) const
 {
-    const QVariant v = value(field);
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().cents() / 100;
-    return v.toLongLong();
+    return variantToInteger(value(field));
 }
 
 Decimal ClientDataSet::asDecimal(const QString& field) const
 {
-    const QVariant v = value(field);
-    if (isNullValue(v))
-        return {};
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>();
-    if (v.typeId() == QMetaType::Double)
-        return Decimal::fromDouble(v.toDouble());
-    return Decimal::fromInt(v.toLongLong());
+    return variantToDecimal(value(field));
 }
 
 QDate ClientDataSet::asDate(const QString& field) const
 {
-    const QVariant v = value(field);
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    return variantToDate(value(field));
 }
 
 bool ClientDataSet::isNull(const QString& field) const
@@ -838,9 +820,7 @@ QVariant ClientDataSet::aggregateValue(const QString& name) const
             const QVariant v = rowValue(row, f);
             if (isNullValue(v))
                 continue;
-            Decimal d = v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>()
-                        : v.typeId() == QMetaType::Double    ? Decimal::fromDouble(v.toDouble())
-                                                             : Decimal::fromInt(v.toLongLong());
+            const Decimal d = variantToDecimal(v);
             if (!result.isValid()) {
                 result = QVariant::fromValue(d);
                 continue;

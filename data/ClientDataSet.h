@@ -159,6 +159,8 @@ private:
     };
 
     void buildFields(const QVector<ColumnInfo>& columns, QVector<int>& columnOfField);
+    // Reads the query through the provider into the rows (fields rebuilt).
+    void loadRows();
     void rebuildView(int keepRowIndex = -1);
     bool passesFilter(const Row& values) const;
     int requireField(const QString& name) const;

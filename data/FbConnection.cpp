@@ -11,7 +11,7 @@
 
 using namespace Firebird;
 
-namespace {
+namespace fbdetail {
 
 IMaster* master()
 {
@@ -298,7 +298,9 @@ ITransaction* startTransaction(Status& st, IAttachment* att)
     }
 }
 
-} // namespace
+} // namespace fbdetail
+
+using namespace fbdetail;
 
 FbConnection::FbConnection(QObject* parent) : QObject(parent) {}
 
@@ -329,32 +331,38 @@ void FbConnection::open()
         return;
     if (m_beforeConnect)
         m_beforeConnect();
-    try {
-        Status st;
-        IXpbBuilder* dpb = buildDpb(st, m_user, m_password);
-        Ref<IProvider> prov(master()->getDispatcher());
-        const QByteArray path = m_database.toUtf8();
-        m_attachment = prov->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        dpb->dispose();
-    } catch (const FbException& e) {
-        raise(e);
-    }
+    attach(m_database, false);
 }
 
 void FbConnection::createDatabase(const QString& path)
 {
     if (m_attachment)
         close();
+    attach(path, true);
+    m_database = path;
+}
+
+void FbConnection::attach(const QString& path, bool create)
+{
     try {
         Status st;
         IXpbBuilder* dpb = buildDpb(st, m_user, m_password);
-        dpb->insertInt(&st, isc_dpb_page_size, 8192);
-        dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
-        Ref<IProvider> prov(master()->getDispatcher());
-        const QByteArray bytes = path.toUtf8();
-        m_attachment = prov->createDatabase(&st, bytes.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        try {
+            if (create) {
+                dpb->insertInt(&st, isc_dpb_page_size, 8192);
+                dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+            }
+            Ref<IProvider> prov(master()->getDispatcher());
+            const QByteArray bytes = path.toUtf8();
+            m_attachment = create ? prov->createDatabase(&st, bytes.constData(), dpb->getBufferLength(&st),
+                                                         dpb->getBuffer(&st))
+                                  : prov->attachDatabase(&st, bytes.constData(), dpb->getBufferLength(&st),
+                                                         dpb->getBuffer(&st));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
         dpb->dispose();
-        m_database = path;
     } catch (const FbException& e) {
         raise(e);
     }
@@ -395,45 +403,31 @@ void FbConnection::executeDirect(const QString& sql)
     tr.commit();
 }
 
-ResultSet FbConnection::select(const QString& sql, const SqlParams& params, FbTransaction* transaction)
+// A prepared statement with its input message, released when done.
+struct FbConnection::Prepared {
+    Ref<IStatement> statement;
+    InputMessage input;
+    unsigned char* inputBuffer() { return input.buffer.empty() ? nullptr : input.buffer.data(); }
+};
+
+template <typename F>
+auto FbConnection::run(const QString& sql, const SqlParams& params, FbTransaction* transaction, F&& body)
 {
     requireOpen();
     std::optional<FbTransaction> own;
     if (!transaction)
         transaction = &own.emplace(*this);
-    ResultSet result;
+    decltype(body(std::declval<Status&>(), std::declval<Prepared&>(), transaction)) result{};
     try {
         Status st;
         const ParsedSql parsed = parseNamedParams(sql);
-        Ref<IStatement> stmt(m_attachment->prepare(&st, transaction->handle(), 0, parsed.sql.toUtf8().constData(), 3,
-                                                   IStatement::PREPARE_PREFETCH_METADATA));
-        InputMessage in;
-        buildInput(st, stmt.get(), parsed.names, params, in);
-        Ref<IMessageMetadata> outMeta(stmt->getOutputMetadata(&st));
-        result.columns = describe(st, outMeta.get());
-        std::vector<unsigned char> row(outMeta->getMessageLength(&st));
-        const int ncols = result.columns.size();
-        auto readRow = [&]() {
-            Row r(ncols);
-            for (int i = 0; i < ncols; ++i)
-                r[i] = decode(st, outMeta.get(), unsigned(i), row.data(), m_attachment, transaction->handle());
-            result.rows.append(std::move(r));
-        };
-        if (stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
-            Ref<IResultSet> cursor(stmt->openCursor(&st, transaction->handle(), in.meta.get(),
-                                                    in.buffer.empty() ? nullptr : in.buffer.data(), outMeta.get(), 0));
-            while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
-                readRow();
-            cursor->close(&st);
-            cursor.take();
-        } else {
-            stmt->execute(&st, transaction->handle(), in.meta.get(), in.buffer.empty() ? nullptr : in.buffer.data(),
-                          outMeta.get(), row.empty() ? nullptr : row.data());
-            if (ncols > 0)
-                readRow();
-        }
-        stmt->free(&st);
-        stmt.take();
+        Prepared p;
+        p.statement.p = m_attachment->prepare(&st, transaction->handle(), 0, parsed.sql.toUtf8().constData(), 3,
+                                              IStatement::PREPARE_PREFETCH_METADATA);
+        buildInput(st, p.statement.get(), parsed.names, params, p.input);
+        result = body(st, p, transaction);
+        p.statement->free(&st);
+        p.statement.take();
     } catch (const FbException& e) {
         raise(e);
     }
@@ -442,31 +436,43 @@ ResultSet FbConnection::select(const QString& sql, const SqlParams& params, FbTr
     return result;
 }
 
+ResultSet FbConnection::select(const QString& sql, const SqlParams& params, FbTransaction* transaction)
+{
+    return run(sql, params, transaction, [this](Status& st, Prepared& p, FbTransaction* tr) {
+        ResultSet result;
+        Ref<IMessageMetadata> outMeta(p.statement->getOutputMetadata(&st));
+        result.columns = describe(st, outMeta.get());
+        std::vector<unsigned char> row(outMeta->getMessageLength(&st));
+        const int ncols = int(result.columns.size());
+        auto readRow = [&]() {
+            Row r(ncols);
+            for (int i = 0; i < ncols; ++i)
+                r[i] = decode(st, outMeta.get(), unsigned(i), row.data(), m_attachment, tr->handle());
+            result.rows.append(std::move(r));
+        };
+        if (p.statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
+            Ref<IResultSet> cursor(p.statement->openCursor(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(),
+                                                           outMeta.get(), 0));
+            while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
+                readRow();
+            cursor->close(&st);
+            cursor.take();
+        } else {
+            p.statement->execute(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(), outMeta.get(),
+                                 row.empty() ? nullptr : row.data());
+            if (ncols > 0)
+                readRow();
+        }
+        return result;
+    });
+}
+
 qint64 FbConnection::execute(const QString& sql, const SqlParams& params, FbTransaction* transaction)
 {
-    requireOpen();
-    std::optional<FbTransaction> own;
-    if (!transaction)
-        transaction = &own.emplace(*this);
-    qint64 affected = 0;
-    try {
-        Status st;
-        const ParsedSql parsed = parseNamedParams(sql);
-        Ref<IStatement> stmt(m_attachment->prepare(&st, transaction->handle(), 0, parsed.sql.toUtf8().constData(), 3,
-                                                   IStatement::PREPARE_PREFETCH_METADATA));
-        InputMessage in;
-        buildInput(st, stmt.get(), parsed.names, params, in);
-        stmt->execute(&st, transaction->handle(), in.meta.get(), in.buffer.empty() ? nullptr : in.buffer.data(),
-                      nullptr, nullptr);
-        affected = qint64(stmt->getAffectedRecords(&st));
-        stmt->free(&st);
-        stmt.take();
-    } catch (const FbException& e) {
-        raise(e);
-    }
-    if (own)
-        own->commit();
-    return affected;
+    return run(sql, params, transaction, [](Status& st, Prepared& p, FbTransaction* tr) {
+        p.statement->execute(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(), nullptr, nullptr);
+        return qint64(p.statement->getAffectedRecords(&st));
+    });
 }
 
 FbTransaction::FbTransaction(FbConnection& connection) : m_connection(connection)

@@ -15,6 +15,9 @@ class ITransaction;
 } // namespace Firebird
 
 class FbTransaction;
+namespace fbdetail {
+struct Status;
+}
 
 class FbConnection : public QObject {
     Q_OBJECT
@@ -53,7 +56,13 @@ Q_SIGNALS:
     void aboutToClose();
 
 private:
+    struct Prepared;
     void requireOpen() const;
+    void attach(const QString& path, bool create);
+    // Prepares `sql`, binds the parameters and runs `body` inside the given
+    // transaction (or one of its own, committed after).
+    template <typename F>
+    auto run(const QString& sql, const SqlParams& params, FbTransaction* transaction, F&& body);
     QString m_database;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;

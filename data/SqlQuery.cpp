@@ -52,15 +52,28 @@ QString SqlQuery::asString(const QString& column) const
 
 qint64 SqlQuery::asInteger(const QString& column) const
 {
-    const QVariant v = value(column);
+    return variantToInteger(value(column));
+}
+
+Decimal SqlQuery::asDecimal(const QString& column) const
+{
+    return variantToDecimal(value(column));
+}
+
+QDate SqlQuery::asDate(const QString& column) const
+{
+    return variantToDate(value(column));
+}
+
+qint64 variantToInteger(const QVariant& v)
+{
     if (v.typeId() == qMetaTypeId<Decimal>())
         return v.value<Decimal>().cents() / 100;
     return v.toLongLong();
 }
 
-Decimal SqlQuery::asDecimal(const QString& column) const
+Decimal variantToDecimal(const QVariant& v)
 {
-    const QVariant v = value(column);
     if (!v.isValid() || v.isNull())
         return {};
     if (v.typeId() == qMetaTypeId<Decimal>())
@@ -70,12 +83,9 @@ Decimal SqlQuery::asDecimal(const QString& column) const
     return Decimal::fromInt(v.toLongLong());
 }
 
-QDate SqlQuery::asDate(const QString& column) const
+QDate variantToDate(const QVariant& v)
 {
-    const QVariant v = value(column);
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return v.toDate();
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
 }
 
 QString valueToText(const QVariant& value)

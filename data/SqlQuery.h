@@ -55,6 +55,12 @@ private:
     bool m_active = false;
 };
 
+// A value read as an integer, a decimal or a date: null reads as zero / an
+// invalid date; decimals and integers convert into each other.
+qint64 variantToInteger(const QVariant& value);
+Decimal variantToDecimal(const QVariant& value);
+QDate variantToDate(const QVariant& value);
+
 // Text form of a cached value, as a field's AsString would give it: dates in
 // the locale's short format, decimals with the locale's separators.
 QString valueToText(const QVariant& value);

@@ -8,6 +8,7 @@
 #include "ui/EnterAsTab.h"
 #include "ui/GridBinding.h"
 #include "ui/MessageService.h"
+#include "ui/RecordPage.h"
 #include "ui/UpperCaseInput.h"
 #include "ui/WindowPlacement.h"
 
@@ -79,6 +80,7 @@ TfrmBasico::TfrmBasico(QWidget* parent) : TfrmBasico(parent, Adiado{})
 TfrmBasico::TfrmBasico(QWidget* parent, Adiado) : QDialog(parent), ui(new Ui::TfrmBasico)
 {
     construir();
+    definirModos();
     ligarSinais();
 }
 
@@ -200,6 +202,24 @@ void TfrmBasico::construir()
     DefinirTamanho(1047, 584);
 }
 
+void TfrmBasico::definirModos()
+{
+    paginaCadastro = new RecordPage(this, [this] { return CamposDoRegistro(); });
+    paginaCadastro->setMode(RecordPage::Insert, {{ui->btnGravar, true},
+                                                 {ui->btnDeletar, false},
+                                                 {ui->btnNovo, false},
+                                                 RecordPage::controls(true)});
+    paginaCadastro->setMode(RecordPage::Edit, {{ui->btnGravar, true},
+                                               {ui->btnDeletar, true},
+                                               {ui->btnNovo, false},
+                                               RecordPage::controls(true)});
+    paginaCadastro->setMode(RecordPage::Browse, {{ui->btnGravar, false},
+                                                 {ui->btnDeletar, false},
+                                                 {ui->cbInativo, false},
+                                                 {ui->btnNovo, true},
+                                                 RecordPage::controls(false)});
+}
+
 void TfrmBasico::ligarSinais()
 {
     // Lambdas, so that a registry screen's override is the one that runs.
@@ -282,23 +302,17 @@ QList<QWidget*> TfrmBasico::CamposDoRegistro() const
 
 void TfrmBasico::AtivarCampos()
 {
-    for (QWidget* w : CamposDoRegistro())
-        w->setEnabled(true);
+    paginaCadastro->setControlsEnabled(true);
 }
 
 void TfrmBasico::DesativarCampos()
 {
-    for (QWidget* w : CamposDoRegistro())
-        w->setEnabled(false);
+    paginaCadastro->setControlsEnabled(false);
 }
 
 void TfrmBasico::ModoNavegacao()
 {
-    ui->btnGravar->setEnabled(false);
-    ui->btnDeletar->setEnabled(false);
-    ui->cbInativo->setEnabled(false);
-    ui->btnNovo->setEnabled(true);
-    DesativarCampos();
+    paginaCadastro->enter(RecordPage::Browse);
 }
 
 // --- pages
@@ -485,27 +499,13 @@ void TfrmBasico::FiltrarInativos()
 
 void TfrmBasico::btnNovoClick()
 {
-    try {
-        cdsCadastro->append();
-    } catch (...) {
-        // No half-made row left behind (the key could not be taken).
-        cdsCadastro->cancelPending();
-        throw;
-    }
-    ui->btnGravar->setEnabled(true);
-    ui->btnDeletar->setEnabled(false);
-    ui->btnNovo->setEnabled(false);
-    AtivarCampos();
+    paginaCadastro->insert(cdsCadastro);
     CarregarMarcacoes();
 }
 
 void TfrmBasico::btnEditarClick()
 {
-    cdsCadastro->edit();
-    ui->btnGravar->setEnabled(true);
-    ui->btnDeletar->setEnabled(true);
-    ui->btnNovo->setEnabled(false);
-    AtivarCampos();
+    paginaCadastro->edit(cdsCadastro);
     CarregarMarcacoes();
 }
 
@@ -518,43 +518,26 @@ void TfrmBasico::btnGravarClick()
     if (!ValidarCampos())
         return;
     const QString prefixo = QStringLiteral("Erro ao gravar os dados: ");
-    try {
-        AntesDeGravar();
-    } catch (const std::exception& e) {
-        Msg::plain(prefixo + Msg::errorText(e), this);
+    if (!paginaCadastro->save(prefixo, [this] { AntesDeGravar(); }))
         return;
-    }
     if (!GravarAlteracoes(prefixo))
-        voltarAEdicao();
+        RecordPage::resumeEditing(cdsCadastro);
 }
 
 void TfrmBasico::btnDeletarClick()
 {
-    if (!Msg::confirm(QStringLiteral("Deseja realmente excluir o registro selecionado?"), this))
-        return;
-    cdsCadastro->deleteRecord();
-    if (!GravarAlteracoes(QStringLiteral("Erro ao excluir o registro: "))) {
-        cdsCadastro->cancelUpdates();
-        voltarAEdicao();
-    }
-}
-
-void TfrmBasico::voltarAEdicao()
-{
-    // The refused record stays on screen, editable, to be corrected or cancelled.
-    if (!cdsCadastro->isEditing() && cdsCadastro->recNo() >= 0)
-        cdsCadastro->edit();
+    const auto excluido =
+        paginaCadastro->remove(cdsCadastro, QStringLiteral("Deseja realmente excluir o registro selecionado?"),
+                               [this] { return GravarAlteracoes(QStringLiteral("Erro ao excluir o registro: ")); });
+    if (excluido == RecordPage::Deletion::Refused)
+        RecordPage::resumeEditing(cdsCadastro);
 }
 
 bool TfrmBasico::GravarAlteracoes(const QString& prefixoErro)
 {
     const QVariant id = cdsCadastro->isActive() ? cdsCadastro->value(QStringLiteral("ID")) : QVariant();
-    try {
-        cdsCadastro->applyUpdates();
-    } catch (const std::exception& e) {
-        Msg::plain(prefixoErro + Msg::errorText(e), this);
+    if (!paginaCadastro->save(prefixoErro, [this] { cdsCadastro->applyUpdates(); }))
         return false;
-    }
     ModoNavegacao();
     guarded(this, [this, &id] {
         // Reload the record just written (a new one included), then the list.

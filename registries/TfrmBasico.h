@@ -27,6 +27,7 @@
 
 class GridBinding;
 class MaskBinding;
+class RecordPage;
 class QCheckBox;
 
 namespace Ui {
@@ -158,6 +159,8 @@ protected:
     GridBinding* gridLista = nullptr;
     GridBinding* gridParcelas = nullptr;
     GridBinding* gridHistorico = nullptr;
+    // Buttons and record controls per mode; save and delete steps.
+    RecordPage* paginaCadastro = nullptr;
     // The document edit's binding (its mask follows the person type).
     MaskBinding* bndDocumento = nullptr;
     // The screen's list query, before the inactive filter.
@@ -167,9 +170,9 @@ protected:
 
 private:
     void construir();
+    void definirModos();
     void ligarSinais();
     void paginaMostrada(int index);
-    void voltarAEdicao();
 
     bool m_modoSelecao = false;
     int m_idSelecionado = -1;

@@ -8,6 +8,7 @@
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
 #include "ui/MessageService.h"
+#include "ui/RecordPage.h"
 #include "ui/UpperCaseInput.h"
 #include "ui/WindowPlacement.h"
 
@@ -59,6 +60,7 @@ std::optional<Decimal> decimalOuVazio(const ClientDataSet* ds, const QString& fi
 TfrmProduto::TfrmProduto(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmProduto)
 {
     construir();
+    definirModos();
     ligarSinais();
     cdsListaProduto->open();
 }
@@ -117,6 +119,26 @@ void TfrmProduto::construir()
     ui->pgControl->setCurrentWidget(ui->pgConsulta);
     resize(824, 597);
     setFixedFrame(this);
+}
+
+void TfrmProduto::definirModos()
+{
+    m_pagina = new RecordPage(this, [this]() -> QList<QWidget*> {
+        return {ui->edtDescricao, ui->edtUn,    ui->cbInativo, ui->edtComplemento, ui->edtEan,   ui->edtGrupo,
+                ui->cbTipoProduto, ui->edtMarca, ui->memoObs,  ui->edtCusto,       ui->edtLucro, ui->edtValorUnit};
+    });
+    // A new product keeps "Deletar" as it was; editing one also frees "INATIVO".
+    m_pagina->setMode(RecordPage::Insert,
+                      {{ui->btnGravar, true}, {ui->btnNovo, false}, RecordPage::controls(true)});
+    m_pagina->setMode(RecordPage::Edit, {{ui->btnGravar, true},
+                                         {ui->btnDeletar, true},
+                                         {ui->cbInativo, true},
+                                         {ui->btnNovo, false},
+                                         RecordPage::controls(true)});
+    m_pagina->setMode(RecordPage::Browse, {{ui->btnGravar, false},
+                                           {ui->btnDeletar, false},
+                                           {ui->btnNovo, true},
+                                           RecordPage::controls(false)});
 }
 
 void TfrmProduto::ligarSinais()
@@ -212,24 +234,12 @@ void TfrmProduto::pgCadastroShow()
 
 void TfrmProduto::AtivarCampos()
 {
-    for (QWidget* w : {static_cast<QWidget*>(ui->edtDescricao), static_cast<QWidget*>(ui->edtUn),
-                       static_cast<QWidget*>(ui->cbInativo), static_cast<QWidget*>(ui->edtComplemento),
-                       static_cast<QWidget*>(ui->edtEan), static_cast<QWidget*>(ui->edtGrupo),
-                       static_cast<QWidget*>(ui->cbTipoProduto), static_cast<QWidget*>(ui->edtMarca),
-                       static_cast<QWidget*>(ui->memoObs), static_cast<QWidget*>(ui->edtCusto),
-                       static_cast<QWidget*>(ui->edtLucro), static_cast<QWidget*>(ui->edtValorUnit)})
-        w->setEnabled(true);
+    m_pagina->setControlsEnabled(true);
 }
 
 void TfrmProduto::DesativarCampos()
 {
-    for (QWidget* w : {static_cast<QWidget*>(ui->edtDescricao), static_cast<QWidget*>(ui->edtUn),
-                       static_cast<QWidget*>(ui->cbInativo), static_cast<QWidget*>(ui->edtComplemento),
-                       static_cast<QWidget*>(ui->edtEan), static_cast<QWidget*>(ui->edtGrupo),
-                       static_cast<QWidget*>(ui->cbTipoProduto), static_cast<QWidget*>(ui->edtMarca),
-                       static_cast<QWidget*>(ui->memoObs), static_cast<QWidget*>(ui->edtCusto),
-                       static_cast<QWidget*>(ui->edtLucro), static_cast<QWidget*>(ui->edtValorUnit)})
-        w->setEnabled(false);
+    m_pagina->setControlsEnabled(false);
 }
 
 void TfrmProduto::cdsProdutoNewRecord()
@@ -268,27 +278,13 @@ void TfrmProduto::CarregarInativo()
 
 void TfrmProduto::btnNovoClick()
 {
-    try {
-        cdsProduto->append();
-    } catch (...) {
-        // No half-made row left behind (the key could not be taken).
-        cdsProduto->cancelPending();
-        throw;
-    }
-    ui->btnGravar->setEnabled(true);
-    ui->btnNovo->setEnabled(false);
-    AtivarCampos();
+    m_pagina->insert(cdsProduto);
     CarregarInativo();
 }
 
 void TfrmProduto::btnEditarClick()
 {
-    cdsProduto->edit();
-    ui->btnGravar->setEnabled(true);
-    ui->btnDeletar->setEnabled(true);
-    ui->cbInativo->setEnabled(true);
-    ui->btnNovo->setEnabled(false);
-    AtivarCampos();
+    m_pagina->edit(cdsProduto);
     CarregarInativo();
 }
 
@@ -304,39 +300,30 @@ void TfrmProduto::btnGravarClick()
     // Text still in an edit belongs to the record (a refused value has been reported).
     if (!FieldBinding::commitAll(this))
         return;
-    try {
-        if (cdsProduto->isEditing()) {
-            cdsProduto->applyUpdates();
-            cdsListaProduto->refresh();
-        }
-        ui->btnGravar->setEnabled(false);
-        ui->btnDeletar->setEnabled(false);
-        ui->btnNovo->setEnabled(true);
-        DesativarCampos();
-    } catch (const std::exception& e) {
-        Msg::plain(QStringLiteral("Erro ao gravar: ") + Msg::errorText(e), this);
+    if (cdsProduto->isEditing() && !escrever(QStringLiteral("Erro ao gravar: "))) {
         // The typed product stays, editable, to be corrected or cancelled.
-        if (!cdsProduto->isEditing() && cdsProduto->hasChanges() && cdsProduto->recNo() >= 0)
-            cdsProduto->edit();
+        if (cdsProduto->hasChanges())
+            RecordPage::resumeEditing(cdsProduto);
+        return;
     }
+    m_pagina->enter(RecordPage::Browse);
+}
+
+bool TfrmProduto::escrever(const QString& prefixoErro)
+{
+    return m_pagina->save(prefixoErro, [this] {
+        cdsProduto->applyUpdates();
+        cdsListaProduto->refresh();
+    });
 }
 
 void TfrmProduto::btnDeletarClick()
 {
+    // With a row in the cache there is always one to delete.
     if (!cdsProduto->isActive() || cdsProduto->isEmpty())
         return;
-    if (!Msg::confirm(QStringLiteral("Confirma a exclusão do produto?"), this))
-        return;
-    try {
-        cdsProduto->deleteRecord();
-        cdsProduto->applyUpdates();
-        cdsListaProduto->refresh();
-    } catch (const std::exception& e) {
-        Msg::plain(QStringLiteral("Erro ao excluir: ") + Msg::errorText(e), this);
-        // The product the database kept is shown again.
-        if (cdsProduto->hasChanges())
-            cdsProduto->cancelUpdates();
-    }
+    m_pagina->remove(cdsProduto, QStringLiteral("Confirma a exclusão do produto?"),
+                     [this] { return escrever(QStringLiteral("Erro ao excluir: ")); });
 }
 
 // --- list and searches

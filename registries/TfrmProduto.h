@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class GridBinding;
+class RecordPage;
 
 namespace Ui {
 class TfrmProduto;
@@ -81,6 +82,7 @@ protected:
 
 private:
     void construir();
+    void definirModos();
     void ligarSinais();
     void paginaMostrada(int index);
     // The margin from cost and price (both change handlers).
@@ -91,9 +93,12 @@ private:
     // switches filtering off when `vazioDesliga`, else keeps the filter.
     bool FiltrarTexto(const QString& expressao, const QString& texto, bool vazioDesliga);
     void CarregarInativo();
+    // Writes the product and re-reads the list; false when refused (reported).
+    bool escrever(const QString& prefixoErro);
 
     Ui::TfrmProduto* ui;
     GridBinding* gridLista = nullptr;
+    RecordPage* m_pagina = nullptr;
 };
 
 // Shared instance for the picking calls of other screens; created by the start-up.

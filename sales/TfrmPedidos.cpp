@@ -14,6 +14,7 @@
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
 #include "ui/MessageService.h"
+#include "ui/RecordPage.h"
 #include "ui/RowStyle.h"
 #include "ui/UpperCaseInput.h"
 #include "ui/WindowPlacement.h"
@@ -38,6 +39,7 @@ TfrmPedidos::TfrmPedidos(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmPedi
     ui->setupUi(this);
     criarDataSets();
     ligarControles();
+    definirModos();
 
     // Enter belongs to the barcode field and the grids, never to a button.
     for (QPushButton* b : findChildren<QPushButton*>()) {
@@ -195,6 +197,27 @@ void TfrmPedidos::ligarControles()
             [this] { guarded(this, [this] { btnLimparFiltrosClick(); }); });
 }
 
+void TfrmPedidos::definirModos()
+{
+    m_pagina = new RecordPage(this, [this]() -> QList<QWidget*> {
+        return {ui->edtCodCliente, ui->edtNomeFantasia, ui->edtDataPedido, ui->edtCondPagto,
+                ui->memoOBS,       ui->edtCodProduto,   ui->edtDescricao,  ui->edtMarca,
+                ui->edtValor,      ui->edtQtde,         ui->btnAddItens};
+    });
+    // Novo sets its buttons before the new row; editing the row follows.
+    m_pagina->setMode(RecordPage::Insert, {{ui->btnGravar, true}, {ui->btnDeletar, true}, {ui->btnNovo, false}});
+    m_pagina->setMode(RecordPage::Edit, {{ui->btnEditar, false},
+                                         {ui->btnNovo, false},
+                                         {ui->btnDeletar, true},
+                                         {ui->btnGravar, true},
+                                         RecordPage::controls(true)});
+    m_pagina->setMode(RecordPage::Browse, {{ui->btnGravar, false},
+                                           {ui->btnDeletar, false},
+                                           {ui->btnNovo, true},
+                                           {ui->btnEditar, true},
+                                           RecordPage::controls(false)});
+}
+
 // --- showing and closing
 
 void TfrmPedidos::showEvent(QShowEvent* event)
@@ -333,40 +356,22 @@ void TfrmPedidos::abrirProduto(const QVariant& idProduto)
 
 void TfrmPedidos::AtivarCampos()
 {
-    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodCliente), static_cast<QWidget*>(ui->edtNomeFantasia),
-                       static_cast<QWidget*>(ui->edtDataPedido), static_cast<QWidget*>(ui->edtCondPagto),
-                       static_cast<QWidget*>(ui->memoOBS), static_cast<QWidget*>(ui->edtCodProduto),
-                       static_cast<QWidget*>(ui->edtDescricao), static_cast<QWidget*>(ui->edtMarca),
-                       static_cast<QWidget*>(ui->edtValor), static_cast<QWidget*>(ui->edtQtde),
-                       static_cast<QWidget*>(ui->btnAddItens)})
-        w->setEnabled(true);
+    m_pagina->setControlsEnabled(true);
 }
 
 void TfrmPedidos::DesativarCampos()
 {
-    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodCliente), static_cast<QWidget*>(ui->edtNomeFantasia),
-                       static_cast<QWidget*>(ui->edtDataPedido), static_cast<QWidget*>(ui->edtCondPagto),
-                       static_cast<QWidget*>(ui->memoOBS), static_cast<QWidget*>(ui->edtCodProduto),
-                       static_cast<QWidget*>(ui->edtDescricao), static_cast<QWidget*>(ui->edtMarca),
-                       static_cast<QWidget*>(ui->edtValor), static_cast<QWidget*>(ui->edtQtde),
-                       static_cast<QWidget*>(ui->btnAddItens)})
-        w->setEnabled(false);
+    m_pagina->setControlsEnabled(false);
 }
 
 void TfrmPedidos::modoVisualizacao()
 {
-    ui->btnGravar->setEnabled(false);
-    ui->btnDeletar->setEnabled(false);
-    ui->btnNovo->setEnabled(true);
-    ui->btnEditar->setEnabled(true);
-    DesativarCampos();
+    m_pagina->enter(RecordPage::Browse);
 }
 
 void TfrmPedidos::btnNovoClick()
 {
-    ui->btnGravar->setEnabled(true);
-    ui->btnDeletar->setEnabled(true);
-    ui->btnNovo->setEnabled(false);
+    m_pagina->enter(RecordPage::Insert);
     if (!cdsPedido->isActive()) {
         cdsPedido->setParam(QStringLiteral("ID_PEDIDO"), 0);
         cdsPedido->open();
@@ -396,11 +401,7 @@ void TfrmPedidos::btnEditarClick()
 
 void TfrmPedidos::editar()
 {
-    ui->btnEditar->setEnabled(false);
-    ui->btnNovo->setEnabled(false);
-    ui->btnDeletar->setEnabled(true);
-    ui->btnGravar->setEnabled(true);
-    AtivarCampos();
+    m_pagina->enter(RecordPage::Edit);
     // The items stay as they are: a new item is added, Enter on the grid changes one.
     if (cdsPedido->isActive() && (cdsPedido->isEditing() || !cdsPedido->isEmpty()))
         cdsPedido->edit();
@@ -647,13 +648,7 @@ bool TfrmPedidos::btnGravarClick()
     mostrarTotal(cdsPedido->asDecimal(QStringLiteral("VALOR")));
     const QVariant id = cdsPedido->value(QStringLiteral("ID"));
 
-    bool saved = false;
-    try {
-        salvarPedido();
-        saved = true;
-    } catch (const std::exception& e) {
-        Msg::plain(QStringLiteral("Erro ao gravar os dados: ") + Msg::errorText(e), this);
-    }
+    const bool saved = m_pagina->save(QStringLiteral("Erro ao gravar os dados: "), [this] { salvarPedido(); });
     guarded(this, [this] {
         if (cdsListaPedidos->isActive())
             cdsListaPedidos->refresh();

@@ -15,6 +15,7 @@ class ClientDataSet;
 class DataSource;
 class GridBinding;
 class Provider;
+class RecordPage;
 class SqlQuery;
 struct RowStyle;
 
@@ -98,6 +99,7 @@ protected:
 private:
     void criarDataSets();
     void ligarControles();
+    void definirModos();
 
     void carregarPedido(const QVariant& idPedido);
     void abrirCliente(const QVariant& idCliente);
@@ -127,6 +129,7 @@ private:
 
     GridBinding* m_gridLista = nullptr;
     GridBinding* m_gridItens = nullptr;
+    RecordPage* m_pagina = nullptr;
     bool m_pedidoEmitido = false;
     bool m_semCarregar = false;
 };

@@ -7,13 +7,13 @@
 #include "ui/Bind.h"
 #include "ui/EnterAsTab.h"
 #include "ui/GridBinding.h"
+#include "ui/ListFilter.h"
 #include "ui/MessageService.h"
 #include "ui/RecordPage.h"
 #include "ui/UpperCaseInput.h"
 #include "ui/WindowPlacement.h"
 
 #include <QFocusEvent>
-#include <QLocale>
 #include <QShowEvent>
 
 TfrmBasico* frmBasico = nullptr;
@@ -450,16 +450,14 @@ int TfrmBasico::ExecutarSelecao(TfrmBasico& frm)
 
 void TfrmBasico::AplicarFiltro(const QString& expression)
 {
-    cdsLista->setFiltered(false);
-    cdsLista->setFilter(expression);
-    cdsLista->setFiltered(true);
+    ListFilter::apply(cdsLista, expression);
 }
 
 void TfrmBasico::FiltrarIgual(const QString& field, const QString& text)
 {
     if (text.isEmpty())
         return;
-    AplicarFiltro(field + QStringLiteral(" = ") + quotedSqlString(text));
+    AplicarFiltro(ListFilter::equal(field, text));
 }
 
 void TfrmBasico::edtBuscaFantasiaExit()
@@ -468,7 +466,7 @@ void TfrmBasico::edtBuscaFantasiaExit()
     const QString text = ui->edtBuscaFantasia->text();
     if (text.isEmpty())
         return;
-    const QString q = quotedSqlString(QLatin1Char('%') + QLocale().toUpper(text) + QLatin1Char('%'));
+    const QString q = ListFilter::containing(text);
     AplicarFiltro(QStringLiteral("FANTASIA LIKE ") + q + QStringLiteral(" OR RAZAOSOCIAL LIKE ") + q);
 }
 

@@ -7,6 +7,7 @@
 #include "registries/ProdutoMargem.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
+#include "ui/ListFilter.h"
 #include "ui/MessageService.h"
 #include "ui/RecordPage.h"
 #include "ui/UpperCaseInput.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QShowEvent>
 
 TfrmProduto* frmProduto = nullptr;
@@ -354,13 +354,6 @@ void TfrmProduto::cbExibirInativoClick()
     cdsListaProduto->open();
 }
 
-void TfrmProduto::AplicarFiltro(const QString& expression)
-{
-    cdsListaProduto->setFiltered(false);
-    cdsListaProduto->setFilter(expression);
-    cdsListaProduto->setFiltered(true);
-}
-
 bool TfrmProduto::FiltrarTexto(const QString& expressao, const QString& texto, bool vazioDesliga)
 {
     if (texto.trimmed().isEmpty()) {
@@ -368,8 +361,7 @@ bool TfrmProduto::FiltrarTexto(const QString& expressao, const QString& texto, b
             cdsListaProduto->setFiltered(false);
         return false;
     }
-    const QString q = quotedSqlString(QLatin1Char('%') + QLocale().toUpper(texto) + QLatin1Char('%'));
-    AplicarFiltro(expressao + QStringLiteral(" LIKE ") + q);
+    ListFilter::apply(cdsListaProduto, expressao + QStringLiteral(" LIKE ") + ListFilter::containing(texto));
     return true;
 }
 
@@ -381,7 +373,8 @@ void TfrmProduto::edtBuscaCodExit()
     bool numero = false;
     const qlonglong id = texto.toLongLong(&numero);
     // Only a number reaches the filter; other text finds no product.
-    AplicarFiltro(numero ? QStringLiteral("ID = ") + QString::number(id) : QStringLiteral("ID IS NULL"));
+    ListFilter::apply(cdsListaProduto,
+                      numero ? QStringLiteral("ID = ") + QString::number(id) : QStringLiteral("ID IS NULL"));
 }
 
 void TfrmProduto::edtBuscaEANExit()

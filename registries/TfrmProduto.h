@@ -87,8 +87,6 @@ private:
     void paginaMostrada(int index);
     // The margin from cost and price (both change handlers).
     void RecalcularLucro();
-    // One search at a time: the expression replaces any other filter.
-    void AplicarFiltro(const QString& expression);
     // "UPPER(GRUPO) LIKE '%X%'"-style filter from a search box; an empty box
     // switches filtering off when `vazioDesliga`, else keeps the filter.
     bool FiltrarTexto(const QString& expressao, const QString& texto, bool vazioDesliga);

@@ -13,6 +13,7 @@
 #include "sales/ScreenLinks.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
+#include "ui/ListFilter.h"
 #include "ui/MessageService.h"
 #include "ui/RecordPage.h"
 #include "ui/RowStyle.h"
@@ -287,11 +288,8 @@ void TfrmPedidos::filtrarLista(const QString& field, const QString& text, bool n
     bool isNumber = false;
     const qlonglong n = text.trimmed().toLongLong(&isNumber);
     // A text that is no number never equals a number column: it matches nothing.
-    const QString expression = numeric && isNumber ? QStringLiteral("%1 = %2").arg(field).arg(n)
-                                                   : QStringLiteral("%1 = %2").arg(field, quotedSqlString(text));
-    cdsListaPedidos->setFiltered(false);
-    cdsListaPedidos->setFilter(expression);
-    cdsListaPedidos->setFiltered(true);
+    ListFilter::apply(cdsListaPedidos, numeric && isNumber ? QStringLiteral("%1 = %2").arg(field).arg(n)
+                                                           : ListFilter::equal(field, text));
 }
 
 void TfrmPedidos::btnLimparFiltrosClick()

@@ -1,0 +1,27 @@
+#include "ui/ListFilter.h"
+
+#include "data/ClientDataSet.h"
+#include "data/FieldType.h"
+
+#include <QLocale>
+
+namespace ListFilter {
+
+void apply(ClientDataSet* list, const QString& expression)
+{
+    list->setFiltered(false);
+    list->setFilter(expression);
+    list->setFiltered(true);
+}
+
+QString equal(const QString& field, const QString& text)
+{
+    return field + QStringLiteral(" = ") + quotedSqlString(text);
+}
+
+QString containing(const QString& text)
+{
+    return quotedSqlString(QLatin1Char('%') + QLocale().toUpper(text) + QLatin1Char('%'));
+}
+
+} // namespace ListFilter

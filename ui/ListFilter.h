@@ -1,0 +1,18 @@
+#pragma once
+// The searches of a list page: one filter on the list at a time, built from
+// what was typed in a search box.
+
+#include <QString>
+
+class ClientDataSet;
+
+namespace ListFilter {
+
+// `expression` replaces whatever filtered the list.
+void apply(ClientDataSet* list, const QString& expression);
+// "FIELD = 'text'": the typed text exactly.
+QString equal(const QString& field, const QString& text);
+// The operand of a LIKE finding the text anywhere, in upper case as stored.
+QString containing(const QString& text);
+
+} // namespace ListFilter

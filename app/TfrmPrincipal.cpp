@@ -108,6 +108,10 @@ void TfrmPrincipal::acAtualizarExecute()
         Msg::warning(QStringLiteral("Atualizador não encontrado!"), this);
         return;
     }
-    QProcess::startDetached(atualizador, {});
+    // Started directly, without a shell: nothing in the path is interpreted.
+    if (!QProcess::startDetached(atualizador, {})) {
+        Msg::warning(QStringLiteral("Não foi possível iniciar o atualizador: ") + atualizador, this);
+        return;
+    }
     AppExit::request();
 }

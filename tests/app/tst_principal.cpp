@@ -155,6 +155,17 @@ private Q_SLOTS:
         QCOMPARE(boxes.shown().last().kind, MessageService::Kind::Warning);
         QVERIFY(!AppExit::requested());
 
+        // An updater that can't be started is reported; the application goes on.
+        QFile broken(updater);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.close();
+        broken.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        boxes.clear();
+        w.acAtualizarExecute();
+        QVERIFY(boxes.lastText().startsWith(QStringLiteral("Não foi possível iniciar o atualizador: ")));
+        QVERIFY(!AppExit::requested());
+        QFile::remove(updater);
+
         // A present updater is started without arguments and the application ends.
         QTemporaryDir dir;
         const QString marker = dir.filePath(QStringLiteral("started"));

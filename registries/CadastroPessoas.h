@@ -1,6 +1,9 @@
 #pragma once
 // What the customer and supplier registries share beyond the registry base:
-// their list query for the "EXIBIR INATIVOS" box.
+// their construction from the table's name and their list query for the
+// "EXIBIR INATIVOS" box.
+
+#include "registries/TfrmBasico.h"
 
 #include <QString>
 
@@ -17,3 +20,28 @@ QString consultaLista(const QString& tabela, bool exibirInativos);
 void reabrirLista(SqlQuery* consulta, ClientDataSet* lista, const QString& sql);
 
 } // namespace CadastroPessoas
+
+// A person registry on one table: the record read by ID, keys from
+// GEN_<tabela>_ID, the list switched by "EXIBIR INATIVOS". Built without
+// opening, like a concrete screen's Adiado constructor: the screen deriving
+// from it runs inicializar().
+class TfrmCadastroPessoas : public TfrmBasico {
+    Q_OBJECT
+protected:
+    // `consultaInicial` lists the rows until the box is first clicked.
+    TfrmCadastroPessoas(QWidget* parent, const QString& tabela, const QString& titulo,
+                        const QString& consultaInicial, int largura);
+
+    void cbExibirInativoClick() override;
+
+    // A new screen of that kind, shown modally to pick a row (see ExecutarSelecao).
+    template <typename Tela>
+    static int selecionar()
+    {
+        Tela frm(nullptr);
+        return ExecutarSelecao(frm);
+    }
+
+private:
+    QString m_tabela;
+};

@@ -3,7 +3,6 @@
 #include "ui_TfrmBasico.h"
 
 #include "app/Tdm.h"
-#include "registries/CadastroPessoas.h"
 #include "ui/DisplayFormat.h"
 
 TfrmCliente* frmCliente = nullptr;
@@ -13,26 +12,15 @@ TfrmCliente::TfrmCliente(QWidget* parent) : TfrmCliente(parent, Adiado{})
     inicializar();
 }
 
-TfrmCliente::TfrmCliente(QWidget* parent, Adiado) : TfrmBasico(parent, Adiado{})
+TfrmCliente::TfrmCliente(QWidget* parent, Adiado)
+    : TfrmCadastroPessoas(parent, QStringLiteral("CLIENTE"), QStringLiteral("Cadastro de Cliente"),
+                          QStringLiteral("SELECT * FROM CLIENTE WHERE INATIVO = 'F'"), 950)
 {
-    setWindowTitle(QStringLiteral("Cadastro de Cliente"));
-    DefinirConsultas(QStringLiteral("CLIENTE"), QStringLiteral("SELECT * FROM CLIENTE WHERE INATIVO = 'F'"),
-                     QStringLiteral("SELECT * FROM CLIENTE WHERE ID = :ID"));
-    geradorID = QStringLiteral("GEN_CLIENTE_ID");
-    DefinirTamanho(950, 584);
 }
 
 int TfrmCliente::Selecionar()
 {
-    TfrmCliente frm(nullptr);
-    return ExecutarSelecao(frm);
-}
-
-void TfrmCliente::cbExibirInativoClick()
-{
-    CadastroPessoas::reabrirLista(sqlLista, cdsLista,
-                                  CadastroPessoas::consultaLista(QStringLiteral("CLIENTE"),
-                                                                 ui->cbExibirInativo->isChecked()));
+    return selecionar<TfrmCliente>();
 }
 
 void TfrmCliente::pgCrediarioShow()

@@ -3,9 +3,9 @@
 // installments, overdue total and purchase history. Other screens pick a
 // customer through Selecionar on the shared instance.
 
-#include "registries/TfrmBasico.h"
+#include "registries/CadastroPessoas.h"
 
-class TfrmCliente : public TfrmBasico {
+class TfrmCliente : public TfrmCadastroPessoas {
     Q_OBJECT
 public:
     explicit TfrmCliente(QWidget* parent = nullptr);
@@ -17,7 +17,6 @@ public:
 protected:
     TfrmCliente(QWidget* parent, Adiado);
 
-    void cbExibirInativoClick() override;
     // Adds "EM ATRASO": the customer's overdue, unpaid receivables.
     void pgCrediarioShow() override;
 };

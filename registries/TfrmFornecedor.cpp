@@ -1,9 +1,5 @@
 #include "registries/TfrmFornecedor.h"
 
-#include "ui_TfrmBasico.h"
-
-#include "registries/CadastroPessoas.h"
-
 TfrmFornecedor* frmFornecedor = nullptr;
 
 TfrmFornecedor::TfrmFornecedor(QWidget* parent) : TfrmFornecedor(parent, Adiado{})
@@ -11,24 +7,13 @@ TfrmFornecedor::TfrmFornecedor(QWidget* parent) : TfrmFornecedor(parent, Adiado{
     inicializar();
 }
 
-TfrmFornecedor::TfrmFornecedor(QWidget* parent, Adiado) : TfrmBasico(parent, Adiado{})
+TfrmFornecedor::TfrmFornecedor(QWidget* parent, Adiado)
+    : TfrmCadastroPessoas(parent, QStringLiteral("FORNECEDOR"), QStringLiteral("Cadastro de Fornecedores"),
+                          QStringLiteral("SELECT * FROM FORNECEDOR"), 1013)
 {
-    setWindowTitle(QStringLiteral("Cadastro de Fornecedores"));
-    DefinirConsultas(QStringLiteral("FORNECEDOR"), QStringLiteral("SELECT * FROM FORNECEDOR"),
-                     QStringLiteral("SELECT * FROM FORNECEDOR WHERE ID = :ID"));
-    geradorID = QStringLiteral("GEN_FORNECEDOR_ID");
-    DefinirTamanho(1013, 584);
 }
 
 int TfrmFornecedor::Selecionar()
 {
-    TfrmFornecedor frm(nullptr);
-    return ExecutarSelecao(frm);
-}
-
-void TfrmFornecedor::cbExibirInativoClick()
-{
-    CadastroPessoas::reabrirLista(sqlLista, cdsLista,
-                                  CadastroPessoas::consultaLista(QStringLiteral("FORNECEDOR"),
-                                                                 ui->cbExibirInativo->isChecked()));
+    return selecionar<TfrmFornecedor>();
 }

@@ -3,9 +3,9 @@
 // The accounts screen picks a supplier through Selecionar on the shared
 // instance.
 
-#include "registries/TfrmBasico.h"
+#include "registries/CadastroPessoas.h"
 
-class TfrmFornecedor : public TfrmBasico {
+class TfrmFornecedor : public TfrmCadastroPessoas {
     Q_OBJECT
 public:
     explicit TfrmFornecedor(QWidget* parent = nullptr);
@@ -18,7 +18,6 @@ protected:
     TfrmFornecedor(QWidget* parent, Adiado);
 
     bool ExibirAbasCliente() const override { return false; }
-    void cbExibirInativoClick() override;
 };
 
 // Shared instance for the picking calls of other screens; created by the start-up.

@@ -6,7 +6,7 @@ BUILD="${LUMERIO_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libgl-dev libgl1-mesa-dev
   firebird3.0-server-core firebird-dev firebird3.0-utils
   libsodium-dev
   xvfb xauth

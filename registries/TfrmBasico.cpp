@@ -499,6 +499,9 @@ void TfrmBasico::btnNovoClick()
 {
     paginaCadastro->insert(cdsCadastro);
     CarregarMarcacoes();
+    // A new row has no type yet: the mask of the record viewed before must
+    // not keep a CNPJ from being typed.
+    AplicarTipo(ui->cbTipo->currentText());
 }
 
 void TfrmBasico::btnEditarClick()

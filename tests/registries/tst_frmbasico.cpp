@@ -427,6 +427,18 @@ private Q_SLOTS:
         QCOMPARE(edit(form(), "edtCnpj")->displayText(), mostrado);
     }
 
+    // "Novo" after viewing a person starts with the company mask, so either
+    // document can be typed; the digits then choose the type.
+    void newRowAfterAPersonTakesACnpj()
+    {
+        start();
+        openRecord(form(), 1); // PF
+        clickButton("btnNovo");
+        auto* doc = qobject_cast<MaskBinding*>(bindingOf(edit(form(), "edtCnpj")));
+        QCOMPARE(doc->editMaskText(), QStringLiteral("99\\.999\\.999\\/9999\\-99;0;_"));
+        QCOMPARE(child<QLabel>(form(), "lblCpfCnpj")->text(), QStringLiteral("CNPJ"));
+    }
+
     // Picking the other type in the box writes TIPO and switches captions
     // and mask at once; the digits stay the stored value.
     void typeBoxSwitchesRule()

@@ -74,6 +74,9 @@ void applyScreenSizeRule(QWidget* window, const QSize& displaySize)
         // A fixed size would keep the window from growing.
         window->setMinimumSize(0, 0);
         window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // Fill the screen also where no window manager honours "maximized".
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     } else {
         window->setWindowState(window->windowState() & ~Qt::WindowMaximized);

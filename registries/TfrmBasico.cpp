@@ -222,10 +222,8 @@ void TfrmBasico::definirModos()
 
 void TfrmBasico::ligarSinais()
 {
-    // Lambdas, so that a registry screen's override is the one that runs.
-    auto handler = [this](auto method) {
-        return [this, method] { guarded(this, [this, method] { (this->*method)(); }); };
-    };
+    // Through the handler's pointer, so that a registry screen's override runs.
+    auto handler = [this](void (TfrmBasico::*method)()) { return guardedHandler(this, method); };
     connect(ui->pgControl, &QTabWidget::currentChanged, this, &TfrmBasico::paginaMostrada);
     connect(ui->btnNovo, &QPushButton::clicked, this, handler(&TfrmBasico::btnNovoClick));
     connect(ui->btnEditar, &QPushButton::clicked, this, handler(&TfrmBasico::btnEditarClick));

@@ -143,9 +143,7 @@ void TfrmProduto::definirModos()
 
 void TfrmProduto::ligarSinais()
 {
-    auto handler = [this](void (TfrmProduto::*method)()) {
-        return [this, method] { guarded(this, [this, method] { (this->*method)(); }); };
-    };
+    auto handler = [this](void (TfrmProduto::*method)()) { return guardedHandler(this, method); };
     connect(ui->pgControl, &QTabWidget::currentChanged, this, &TfrmProduto::paginaMostrada);
     connect(ui->btnNovo, &QPushButton::clicked, this, handler(&TfrmProduto::btnNovoClick));
     connect(ui->btnEditar, &QPushButton::clicked, this, handler(&TfrmProduto::btnEditarClick));

@@ -100,18 +100,18 @@ TfrmAgendaDeHorarios::TfrmAgendaDeHorarios(QWidget* parent) : QDialog(parent), u
     ui->btnVisPedido->hide();
 
     connect(ui->Calendario, &QCalendarWidget::selectionChanged, this,
-            [this] { guarded(this, [this] { CalendarioClick(); }); });
+            guardedHandler(this, &TfrmAgendaDeHorarios::CalendarioClick));
     connect(cdsHorario, &ClientDataSet::afterScroll, this, [this] { cdsHorarioAfterScroll(); });
-    connect(cdsAgenda, &ClientDataSet::newRecord, this, [this] { guarded(this, [this] { cdsAgendaNewRecord(); }); });
+    connect(cdsAgenda, &ClientDataSet::newRecord, this, guardedHandler(this, &TfrmAgendaDeHorarios::cdsAgendaNewRecord));
     connect(m_grid, &GridBinding::doubleClicked, this,
             [this](int, const QString& field) { guarded(this, [this, field] { dbAgendaDblClick(field); }); });
-    connect(ui->btnNovo, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnNovoClick(); }); });
-    connect(ui->btnEditar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditarClick(); }); });
-    connect(ui->btnGravar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnGravarClick(); }); });
-    connect(ui->btnDeletar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDeletarClick(); }); });
+    connect(ui->btnNovo, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnNovoClick));
+    connect(ui->btnEditar, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnEditarClick));
+    connect(ui->btnGravar, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnGravarClick));
+    connect(ui->btnDeletar, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnDeletarClick));
     connect(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
-    connect(ui->btnPedido, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPedidoClick(); }); });
-    connect(ui->btnVisPedido, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnVisPedidoClick(); }); });
+    connect(ui->btnPedido, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnPedidoClick));
+    connect(ui->btnVisPedido, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnVisPedidoClick));
 
     // Every appointment is read once, when the window is created.
     cdsAgenda->open();

@@ -132,13 +132,13 @@ void TfrmPedidos::criarDataSets()
     dtsEmpresa->setAutoEdit(false);
 
     connect(cdsListaPedidos, &ClientDataSet::afterScroll, this, [this] { cdsListaPedidosAfterScroll(); });
-    connect(cdsPedido, &ClientDataSet::newRecord, this, [this] { guarded(this, [this] { cdsPedidoNewRecord(); }); });
+    connect(cdsPedido, &ClientDataSet::newRecord, this, guardedHandler(this, &TfrmPedidos::cdsPedidoNewRecord));
     connect(cdsPedido, &ClientDataSet::fieldChanged, this, [this](const QString& name, const QVariant&, const QVariant& now) {
         if (name == QLatin1String("ID_CLIENTE"))
             guarded(this, [this, now] { abrirCliente(now); });
     });
     connect(cdsItensPedido, &ClientDataSet::newRecord, this,
-            [this] { guarded(this, [this] { cdsItensPedidoNewRecord(); }); });
+            guardedHandler(this, &TfrmPedidos::cdsItensPedidoNewRecord));
     connect(cdsItensPedido, &ClientDataSet::fieldChanged, this, [this](const QString& name) {
         if (name == QLatin1String("QTDE") || name == QLatin1String("VALORUNIT"))
             cdsItensPedidoValoresChange();
@@ -155,14 +155,14 @@ void TfrmPedidos::ligarControles()
                             GridColumn("DATA_EMISS", "DATA EMISSÃO").withWidth(120),
                             GridColumn("VALOR", "R$ VALOR").asMoney().withWidth(150)});
     m_gridLista->setRowStyle([this](int row) { return dbClienteDrawColumnCell(row); });
-    connect(m_gridLista, &GridBinding::doubleClicked, this, [this] { guarded(this, [this] { dbClienteDblClick(); }); });
+    connect(m_gridLista, &GridBinding::doubleClicked, this, guardedHandler(this, &TfrmPedidos::dbClienteDblClick));
 
     m_gridItens = bindGrid(ui->dbGridItens, dtsItensPedido,
                            {GridColumn("ID_PEDIDO", "Nº PEDIDO").hidden(), GridColumn("ID_PRODUTO", "#").withWidth(70),
                             GridColumn("DESCRICAO", "DESCRICAO").withWidth(360), GridColumn("MARCA", "MARCA").withWidth(160),
                             GridColumn("EAN", "EAN").withWidth(120), GridColumn("VALORUNIT", "R$ UNIT.").asMoney().withWidth(120),
                             GridColumn("QTDE", "QTDE").withWidth(70), GridColumn("VALORTOTAL", "R$ TOTAL").asMoney().withWidth(120)});
-    connect(m_gridItens, &GridBinding::enterPressed, this, [this] { guarded(this, [this] { dbGridItensEnter(); }); });
+    connect(m_gridItens, &GridBinding::enterPressed, this, guardedHandler(this, &TfrmPedidos::dbGridItensEnter));
     connect(m_gridItens, &GridBinding::keyPressed, this, [this](int key) {
         if (key == Qt::Key_Delete)
             guarded(this, [this] { dbGridItensDelete(); });
@@ -188,14 +188,14 @@ void TfrmPedidos::ligarControles()
         if (!m_semCarregar && ui->pgControl->widget(index) == ui->tsCadastro)
             guarded(this, [this] { tsCadastroShow(); });
     });
-    connect(ui->btnNovo, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnNovoClick(); }); });
-    connect(ui->btnEditar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditarClick(); }); });
-    connect(ui->btnGravar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnGravarClick(); }); });
-    connect(ui->btnDeletar, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDeletarClick(); }); });
+    connect(ui->btnNovo, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnNovoClick));
+    connect(ui->btnEditar, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnEditarClick));
+    connect(ui->btnGravar, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnGravarClick));
+    connect(ui->btnDeletar, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnDeletarClick));
     connect(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
-    connect(ui->btnAddItens, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddItensClick(); }); });
+    connect(ui->btnAddItens, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnAddItensClick));
     connect(ui->btnLimparFiltros, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { btnLimparFiltrosClick(); }); });
+            guardedHandler(this, &TfrmPedidos::btnLimparFiltrosClick));
 }
 
 void TfrmPedidos::definirModos()

@@ -54,6 +54,14 @@ void guarded(QWidget* parent, F&& body)
     }
 }
 
+// A slot that runs a handler of `widget` under the default error report. The
+// call goes through the pointer to member, so a subclass's override runs.
+template <typename W, typename Handler>
+auto guardedHandler(W* widget, Handler method)
+{
+    return [widget, method] { guarded(widget, [widget, method] { (widget->*method)(); }); };
+}
+
 // Test double: records every box and answers confirmations from a queue
 // (Yes when the queue is empty unless told otherwise).
 class RecordingMessageService : public MessageService {

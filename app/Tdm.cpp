@@ -89,28 +89,36 @@ void Tdm::Reconectar()
     Conexao->open();
 }
 
-bool Tdm::Autenticar(const QString& login, const QString& senha)
+// The first row with that sign-in name, as the sign-in reads it.
+Tdm::UsuarioLido Tdm::lerUsuario(const QString& login)
 {
     sqlBusca->close();
     sqlBusca->setSql(QStringLiteral("SELECT FIRST 1 ID, SENHA, INATIVO FROM USUARIO WHERE LOGIN = :LOGIN"));
     sqlBusca->params().clear();
     sqlBusca->setParam(QStringLiteral("LOGIN"), login);
     sqlBusca->open();
-    const int id = int(sqlBusca->asInteger(QStringLiteral("ID")));
-    const QString stored = sqlBusca->asString(QStringLiteral("SENHA"));
-    const bool inactive = sqlBusca->asString(QStringLiteral("INATIVO")).trimmed() == QLatin1String("T");
+    UsuarioLido u;
+    u.encontrado = !sqlBusca->isEmpty();
+    u.id = int(sqlBusca->asInteger(QStringLiteral("ID")));
+    u.senha = sqlBusca->asString(QStringLiteral("SENHA"));
+    u.inativo = sqlBusca->asString(QStringLiteral("INATIVO")).trimmed() == QLatin1String("T");
     sqlBusca->close();
     sqlBusca->params().clear();
+    return u;
+}
 
-    const bool valid = PasswordHash::matches(stored, senha) && !inactive;
-    if (valid && !PasswordHash::isHash(stored)) {
+bool Tdm::Autenticar(const QString& login, const QString& senha)
+{
+    const UsuarioLido u = lerUsuario(login);
+    const bool valid = PasswordHash::matches(u.senha, senha) && !u.inativo;
+    if (valid && !PasswordHash::isHash(u.senha)) {
         // A row from before hashing: keep the password, never its clear text.
         SqlParams p;
         p.set(QStringLiteral("SENHA"), PasswordHash::hash(senha));
-        p.set(QStringLiteral("ID"), id);
+        p.set(QStringLiteral("ID"), u.id);
         Conexao->execute(QStringLiteral("UPDATE USUARIO SET SENHA = :SENHA WHERE ID = :ID"), p);
     }
-    ID_Usuario_Logado = id;
+    ID_Usuario_Logado = u.id;
     cdsUsuario->close();
     cdsUsuario->setParam(QStringLiteral("ID"), ID_Usuario_Logado);
     cdsUsuario->open();
@@ -119,15 +127,6 @@ bool Tdm::Autenticar(const QString& login, const QString& senha)
 
 bool Tdm::UsuarioPadraoDisponivel()
 {
-    sqlBusca->close();
-    sqlBusca->setSql(QStringLiteral("SELECT FIRST 1 SENHA, INATIVO FROM USUARIO WHERE LOGIN = :LOGIN"));
-    sqlBusca->params().clear();
-    sqlBusca->setParam(QStringLiteral("LOGIN"), LoginPadrao);
-    sqlBusca->open();
-    const bool found = !sqlBusca->isEmpty();
-    const QString stored = sqlBusca->asString(QStringLiteral("SENHA"));
-    const bool inactive = sqlBusca->asString(QStringLiteral("INATIVO")).trimmed() == QLatin1String("T");
-    sqlBusca->close();
-    sqlBusca->params().clear();
-    return found && !inactive && PasswordHash::matches(stored, SenhaPadrao);
+    const UsuarioLido u = lerUsuario(LoginPadrao);
+    return u.encontrado && !u.inativo && PasswordHash::matches(u.senha, SenhaPadrao);
 }

@@ -49,6 +49,13 @@ public:
     static const QString SenhaPadrao;  // "8062"
 
 private:
+    struct UsuarioLido {
+        bool encontrado = false;
+        int id = 0;
+        QString senha;
+        bool inativo = false;
+    };
+    UsuarioLido lerUsuario(const QString& login);
     void ConexaoBeforeConnect();
     AppConfig m_config;
 };

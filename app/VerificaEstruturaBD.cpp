@@ -33,6 +33,12 @@ void structureStatement(const QString& sql)
     dm->Reconectar();
 }
 
+void reportFailure(const std::exception& e)
+{
+    Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
+    AppExit::request();
+}
+
 // A protected step: its failure is shown and ends the application after the
 // rest of the upgrade has run.
 template <typename F>
@@ -41,8 +47,7 @@ void protectedStep(F&& step)
     try {
         step();
     } catch (const std::exception& e) {
-        Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
-        AppExit::request();
+        reportFailure(e);
     }
 }
 
@@ -143,8 +148,7 @@ void ScriptBD()
         }
     } catch (const std::exception& e) {
         q->close();
-        Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
-        AppExit::request();
+        reportFailure(e);
     }
 }
 

@@ -1,8 +1,7 @@
 // Data-aware controls over a local cache: what they show, what typing
 // writes, and how they behave when the cache cannot take a value.
 
-#include "data/ClientDataSet.h"
-#include "data/DataSource.h"
+#include "tests/ui/LocalDataSet.h"
 #include "ui/Bind.h"
 #include "ui/DisplayFormat.h"
 #include "ui/MessageService.h"
@@ -16,15 +15,7 @@
 
 namespace {
 
-FieldDef field(const QString& name, FieldType type, int size = 0, bool currency = false)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.currency = currency;
-    return f;
-}
+using localds::field;
 
 // Two customers, browsing the first.
 void fillCustomers(ClientDataSet& ds)
@@ -91,24 +82,13 @@ void retype(QLineEdit* edit, const QString& text)
 
 } // namespace
 
-class TestBindings : public QObject {
+class TestBindings : public QObject, localds::LocalDataSet {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
-    void init()
-    {
-        m_ds = new ClientDataSet;
-        fillCustomers(*m_ds);
-        m_dts = new DataSource(m_ds);
-        m_msg = new RecordingMessageService;
-    }
-    void cleanup()
-    {
-        delete m_msg;
-        delete m_dts;
-        delete m_ds;
-    }
+    void init() { openCache(fillCustomers); }
+    void cleanup() { closeCache(); }
 
     // The edit follows the current row, code writes and state changes.
     void textShowsCurrentRow()
@@ -541,11 +521,6 @@ private Q_SLOTS:
         QVERIFY(m_msg->shown().isEmpty());
         m_ds = new ClientDataSet; // for cleanup
     }
-
-private:
-    ClientDataSet* m_ds = nullptr;
-    DataSource* m_dts = nullptr;
-    RecordingMessageService* m_msg = nullptr;
 };
 
 QTEST_MAIN(TestBindings)

@@ -1,8 +1,7 @@
 // The data grid: model over a cache, row colours, and the view's current
 // row kept in step with the cache.
 
-#include "data/ClientDataSet.h"
-#include "data/DataSource.h"
+#include "tests/ui/LocalDataSet.h"
 #include "ui/GridBinding.h"
 #include "ui/MessageService.h"
 #include "ui/RowStyle.h"
@@ -15,15 +14,7 @@
 
 namespace {
 
-FieldDef field(const QString& name, FieldType type, int size = 0, bool currency = false)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.currency = currency;
-    return f;
-}
+using localds::field;
 
 // Installments: ID, due date, amount (currency), amount paid (plain decimal), status.
 void fillInstallments(ClientDataSet& ds)
@@ -58,24 +49,13 @@ QVariant cell(const QAbstractItemModel& m, int row, int col, int role = Qt::Disp
 
 } // namespace
 
-class TestGridModel : public QObject {
+class TestGridModel : public QObject, localds::LocalDataSet {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
-    void init()
-    {
-        m_ds = new ClientDataSet;
-        fillInstallments(*m_ds);
-        m_dts = new DataSource(m_ds);
-        m_msg = new RecordingMessageService;
-    }
-    void cleanup()
-    {
-        delete m_msg;
-        delete m_dts;
-        delete m_ds;
-    }
+    void init() { openCache(fillInstallments); }
+    void cleanup() { closeCache(); }
 
     void titlesAndCells()
     {
@@ -333,11 +313,6 @@ private Q_SLOTS:
         QTest::keyClick(&view, Qt::Key_Down);
         QCOMPARE(m_ds->recNo(), 3);
     }
-
-private:
-    ClientDataSet* m_ds = nullptr;
-    DataSource* m_dts = nullptr;
-    RecordingMessageService* m_msg = nullptr;
 };
 
 QTEST_MAIN(TestGridModel)

@@ -362,8 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, documento);
         QFETCH(QList<int>, ids);
         start();
-        typeAndLeave(edit(form(), "edtBuscaFantasia"), nome);
-        typeAndLeave(edit(form(), "edtBuscaCnpj"), documento);
+        search(form(), nome, documento);
         QCOMPARE(gridIds(form()), ids);
         QVERIFY(m_msg->shown().isEmpty());
     }

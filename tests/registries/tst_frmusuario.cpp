@@ -245,12 +245,10 @@ private Q_SLOTS:
         QFETCH(QString, cpf);
         QFETCH(QList<int>, ids);
         start();
-        typeAndLeave(edit(form(), "edtBuscaFantasia"), nome);
-        typeAndLeave(edit(form(), "edtBuscaCnpj"), cpf);
+        search(form(), nome, cpf);
         QCOMPARE(gridIds(form()), ids);
         // Emptying a box changes nothing; "Limpar Filtros" does.
-        typeAndLeave(edit(form(), "edtBuscaFantasia"), QString());
-        typeAndLeave(edit(form(), "edtBuscaCnpj"), QString());
+        search(form(), QString(), QString());
         QCOMPARE(gridIds(form()), ids);
         click(button(form(), "btnLimparFiltros"));
         QCOMPARE(gridIds(form()), (QList<int>{1, 2, 3}));

@@ -9,6 +9,7 @@
 #include "sales/ScreenLinks.h"
 #include "sales/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
+#include "tests/support/GuiDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/Accessibility.h"
 #include "ui/MessageService.h"
@@ -42,15 +43,12 @@ class TestAgenda : public QObject {
     template <typename T>
     T* w(const char* name, QWidget* in = nullptr) const
     {
-        T* found = (in ? in : m_frm.get())->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
+        return gui::child<T>(in ? in : m_frm.get(), name);
     }
     QPushButton* button(const char* name) const { return w<QPushButton>(name); }
     ClientDataSet* horarios() const { return w<ClientDataSet>("cdsHorario"); }
     QTableView* grid() const { return w<QTableView>("dbAgenda"); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void click(const char* name) { gui::click(button(name)); }
     QVariant db(const QString& sql) { return scalar(m_session->connection(), sql); }
     int agendamentos() { return db(QStringLiteral("SELECT COUNT(*) FROM AGENDA")).toInt(); }
 
@@ -76,9 +74,7 @@ class TestAgenda : public QObject {
     {
         const QModelIndex index = grid()->model()->index(linha(hora), column);
         grid()->scrollTo(index);
-        const QPoint at = grid()->visualRect(index).center();
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+        gui::doubleClickCell(grid(), index);
     }
     QVariant celula(const QTime& hora, int column, int role = Qt::DisplayRole) const
     {
@@ -101,10 +97,7 @@ private Q_SLOTS:
         m_session = std::make_unique<TestSession>();
         m_empresa = m_session->addCompany();
         m_session->signIn(1, m_empresa);
-        m_session->exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO, DDD, TELEFONE) "
-                                       "VALUES (1, 'ANA CABELOS', 'ANA MARIA DA SILVA', 'F', '11', '99876-5432')"));
-        m_session->exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO) "
-                                       "VALUES (2, 'BRUNO BARBEARIA', 'BRUNO SOUZA ME', 'F')"));
+        addSalonCustomers(*m_session);
         m_session->exec(QStringLiteral("SET GENERATOR GEN_AGENDA_ID TO 100"));
         m_msg = std::make_unique<RecordingMessageService>();
         m_picks = 0;

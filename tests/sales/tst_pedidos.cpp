@@ -11,6 +11,7 @@
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmProduto.h"
 #include "sales/TfrmPedidos.h"
+#include "tests/support/GuiDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/Accessibility.h"
 #include "ui/MessageService.h"
@@ -32,25 +33,8 @@ qint64 cents(const QVariant& v)
     return v.value<Decimal>().cents();
 }
 
-void leave(QWidget* w)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &in);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void typeAndLeave(QLineEdit* edit, const QString& text)
-{
-    typeInto(edit, text);
-    leave(edit);
-}
+using gui::enterText;
+using gui::enterTextAndLeave;
 
 } // namespace
 
@@ -65,15 +49,12 @@ class TestPedidos : public QObject {
     template <typename T>
     T* w(const char* name) const
     {
-        T* found = m_frm->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
+        return gui::child<T>(m_frm.get(), name);
     }
     QLineEdit* edit(const char* name) const { return w<QLineEdit>(name); }
     QPushButton* button(const char* name) const { return w<QPushButton>(name); }
     ClientDataSet* cds(const char* name) const { return w<ClientDataSet>(name); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void click(const char* name) { gui::click(button(name)); }
     QVariant db(const QString& sql) { return scalar(m_session->connection(), sql); }
     int count(const QString& table) { return db(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 
@@ -82,17 +63,17 @@ class TestPedidos : public QObject {
     {
         click("btnNovo");
         if (!cliente.isEmpty())
-            typeAndLeave(edit("edtCodCliente"), cliente);
+            enterTextAndLeave(edit("edtCodCliente"), cliente);
     }
     void adicionarDigitado(const QString& produto, const QString& qtde)
     {
-        typeAndLeave(edit("edtCodProduto"), produto);
-        typeInto(edit("edtQtde"), qtde);
+        enterTextAndLeave(edit("edtCodProduto"), produto);
+        enterText(edit("edtQtde"), qtde);
         click("btnAddItens");
     }
     void escanear(const QString& ean)
     {
-        typeInto(edit("edtCodProduto"), ean);
+        enterText(edit("edtCodProduto"), ean);
         QTest::keyClick(edit("edtCodProduto"), Qt::Key_Return);
     }
     QStringList listedIds()
@@ -129,9 +110,7 @@ class TestPedidos : public QObject {
                     QApplication::activeModalWidget()->close();
                 return;
             }
-            const QPoint at = grid->visualRect(grid->model()->index(1, 1)).center();
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            gui::doubleClickCell(grid, grid->model()->index(1, 1));
             picked = true;
         });
         QTest::mouseDClick(field, Qt::LeftButton);
@@ -149,10 +128,7 @@ private Q_SLOTS:
         m_session = std::make_unique<TestSession>();
         m_empresa = m_session->addCompany();
         m_session->signIn(1, m_empresa);
-        m_session->exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO, DDD, TELEFONE) "
-                                       "VALUES (1, 'ANA CABELOS', 'ANA MARIA DA SILVA', 'F', '11', '99876-5432')"));
-        m_session->exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO) "
-                                       "VALUES (2, 'BRUNO BARBEARIA', 'BRUNO SOUZA ME', 'F')"));
+        addSalonCustomers(*m_session);
         m_session->exec(QStringLiteral("INSERT INTO PRODUTO (ID, DESCRICAO, MARCA, VALORUNIT, EAN, INATIVO) "
                                        "VALUES (1, 'CORTE FEMININO', 'SALAO', 10.50, '7891000100103', 'F')"));
         m_session->exec(QStringLiteral("INSERT INTO PRODUTO (ID, DESCRICAO, MARCA, VALORUNIT, EAN, INATIVO) "
@@ -218,9 +194,9 @@ private Q_SLOTS:
         QVERIFY(button("btnGravar")->isEnabled());
         QCOMPARE(count("PEDIDO"), 0);
 
-        typeAndLeave(edit("edtCodCliente"), "1");
+        enterTextAndLeave(edit("edtCodCliente"), "1");
         QCOMPARE(edit("edtNomeFantasia")->text(), QStringLiteral("ANA CABELOS"));
-        typeAndLeave(edit("edtCondPagto"), "30/60");
+        enterTextAndLeave(edit("edtCondPagto"), "30/60");
         const QString id = edit("edtNumPedido")->text();
         click("btnGravar");
         QCOMPARE(m_msg->shown().size(), 1);
@@ -243,7 +219,7 @@ private Q_SLOTS:
 
         // Saved as stored, it can be changed and saved again.
         click("btnEditar");
-        typeAndLeave(edit("edtCondPagto"), "0");
+        enterTextAndLeave(edit("edtCondPagto"), "0");
         click("btnGravar");
         QCOMPARE(m_msg->shown().size(), 1);
         QCOMPARE(db("SELECT CONDPAGTO FROM PEDIDO").toString(), QStringLiteral("0"));
@@ -252,11 +228,11 @@ private Q_SLOTS:
     void addItemComputesItemAndOrderTotals()
     {
         novoPedido();
-        typeAndLeave(edit("edtCodProduto"), "1");
+        enterTextAndLeave(edit("edtCodProduto"), "1");
         QCOMPARE(edit("edtDescricao")->text(), QStringLiteral("CORTE FEMININO"));
         QCOMPARE(edit("edtMarca")->text(), QStringLiteral("SALAO"));
         QCOMPARE(edit("edtValor")->text(), QStringLiteral(" R$ 10,50"));
-        typeInto(edit("edtQtde"), "3");
+        enterText(edit("edtQtde"), "3");
         click("btnAddItens");
         QVERIFY(m_msg->shown().isEmpty());
         ClientDataSet* itens = cds("cdsItensPedido");
@@ -319,9 +295,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_frm.get()));
         novoPedido(cliente);
         if (!produto.isEmpty())
-            typeAndLeave(edit("edtCodProduto"), produto);
+            enterTextAndLeave(edit("edtCodProduto"), produto);
         if (!qtde.isEmpty())
-            typeInto(edit("edtQtde"), qtde);
+            enterText(edit("edtQtde"), qtde);
         click("btnAddItens");
         QCOMPARE(m_msg->texts(), QStringList{message});
         QCOMPARE(m_msg->shown().first().kind, MessageService::Kind::Plain);
@@ -384,9 +360,9 @@ private Q_SLOTS:
     void typedUnitValueIsUsedForTheItemOnly()
     {
         novoPedido();
-        typeAndLeave(edit("edtCodProduto"), "1");
-        typeAndLeave(edit("edtValor"), "12,00");
-        typeInto(edit("edtQtde"), "2");
+        enterTextAndLeave(edit("edtCodProduto"), "1");
+        enterTextAndLeave(edit("edtValor"), "12,00");
+        enterText(edit("edtQtde"), "2");
         click("btnAddItens");
         QVERIFY(m_msg->shown().isEmpty());
         ClientDataSet* itens = cds("cdsItensPedido");
@@ -413,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(edit("edtCodProduto")->text(), QStringLiteral("1"));
         QCOMPARE(edit("edtQtde")->text(), QStringLiteral("1"));
         QCOMPARE(edit("edtValor")->text(), QStringLiteral(" R$ 10,50"));
-        typeInto(edit("edtQtde"), "4");
+        enterText(edit("edtQtde"), "4");
         click("btnAddItens");
         QVERIFY(m_msg->shown().isEmpty());
         QCOMPARE(itens->rowCount(), 2);
@@ -425,7 +401,7 @@ private Q_SLOTS:
         // A changed unit value with the same quantity still updates the total.
         grid->setCurrentIndex(grid->model()->index(1, 2));
         QTest::keyClick(grid, Qt::Key_Return);
-        typeAndLeave(edit("edtValor"), "1,00");
+        enterTextAndLeave(edit("edtValor"), "1,00");
         click("btnAddItens");
         QCOMPARE(cents(itens->rowValue(1, "VALORTOTAL")), 200);
 
@@ -476,7 +452,7 @@ private Q_SLOTS:
     void failedSaveWritesNothingAndKeepsTheOrder()
     {
         novoPedido();
-        typeAndLeave(edit("edtCondPagto"), "30");
+        enterTextAndLeave(edit("edtCondPagto"), "30");
         adicionarDigitado("3", "2");
         m_session->exec(QStringLiteral("DELETE FROM PRODUTO WHERE ID = 3"));
         click("btnGravar");
@@ -570,14 +546,14 @@ private Q_SLOTS:
         seedOrders();
         showAgain();
         QCOMPARE(listedIds(), (QStringList{"10", "11", "12", "14"}));
-        typeAndLeave(edit(field.toLatin1().constData()), text);
+        enterTextAndLeave(edit(field.toLatin1().constData()), text);
         QCOMPARE(listedIds(), ids);
         QVERIFY(m_msg->shown().isEmpty());
 
         // An empty field keeps the filter; "Limpar Filtros" lifts it and empties the fields.
         QLineEdit* other = edit(field == QLatin1String("edtFantasia") ? "edtConsulta" : "edtFantasia");
         other->clear();
-        typeAndLeave(other, "");
+        enterTextAndLeave(other, "");
         QCOMPARE(listedIds(), ids);
         click("btnLimparFiltros");
         QCOMPARE(listedIds(), (QStringList{"10", "11", "12", "14"}));
@@ -607,9 +583,7 @@ private Q_SLOTS:
         QCOMPARE(w<QLabel>("lblTotal")->text(), QStringLiteral("VALOR PEDIDO R$ 250,75"));
 
         // A double-click opens that order on the record page.
-        const QPoint cell = grid->visualRect(model->index(0, 2)).center();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        gui::doubleClickCell(grid, model->index(0, 2));
         QCOMPARE(w<QTabWidget>("pgControl")->currentWidget()->objectName(), QStringLiteral("tsCadastro"));
         QCOMPARE(edit("edtNumPedido")->text(), QStringLiteral("10"));
         QCOMPARE(edit("edtNomeFantasia")->text(), QStringLiteral("ANA CABELOS"));

@@ -91,6 +91,14 @@ int TestSession::addCompany(const QString& fantasia)
     return id;
 }
 
+void addSalonCustomers(TestSession& session)
+{
+    session.exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO, DDD, TELEFONE) "
+                                "VALUES (1, 'ANA CABELOS', 'ANA MARIA DA SILVA', 'F', '11', '99876-5432')"));
+    session.exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO) "
+                                "VALUES (2, 'BRUNO BARBEARIA', 'BRUNO SOUZA ME', 'F')"));
+}
+
 QVariant scalar(FbConnection& connection, const QString& sql)
 {
     const ResultSet rs = connection.select(sql);

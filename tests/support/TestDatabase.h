@@ -49,5 +49,9 @@ private:
     std::unique_ptr<Tdm> m_dm;
 };
 
+// The sales screens' customers: 1 ANA CABELOS (phone 11 99876-5432) and
+// 2 BRUNO BARBEARIA, both active.
+void addSalonCustomers(TestSession& session);
+
 // Value of a single-value query (fixtures and checks).
 QVariant scalar(FbConnection& connection, const QString& sql);

@@ -42,6 +42,7 @@ inline void keepLookupsLocal()
 
 using gui::child;
 using gui::click;
+using gui::withModal;
 using gui::clickTab;
 using gui::doubleClickRow;
 using gui::focusOut;

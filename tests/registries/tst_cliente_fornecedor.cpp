@@ -19,19 +19,6 @@ using namespace reg;
 
 namespace {
 
-// Runs `action` on the modal screen that `open` shows, then lets `open` return.
-int withModal(const std::function<int()>& open, const std::function<void(QWidget*)>& action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        action(modal);
-        if (modal->isVisible())
-            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-    });
-    return open();
-}
-
 std::unique_ptr<TfrmBasico> criar(const QString& tela)
 {
     if (tela == QLatin1String("cliente"))

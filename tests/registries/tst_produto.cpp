@@ -20,21 +20,6 @@ using namespace reg;
 
 namespace {
 
-// Runs `action` on the modal screen that `open` shows, then lets `open` return.
-template <typename Open>
-auto withModal(Open open, std::function<void(QWidget*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        action(modal);
-        // A screen still open after the action is closed as "Cancelar" would.
-        if (modal->isVisible())
-            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-    });
-    return open();
-}
-
 } // namespace
 
 class TestProduto : public QObject {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace gui {
@@ -103,6 +104,18 @@ QList<int> gridIds(const QWidget* form, const char* grid, const char* field)
     for (int r = 0; r < m->rowCount(); ++r)
         ids << m->data(m->index(r, col), DataSetTableModel::ValueRole).toInt();
     return ids;
+}
+
+int withModal(const std::function<int()>& open, const std::function<void(QWidget*)>& action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        action(modal);
+        if (modal->isVisible())
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    return open();
 }
 
 } // namespace gui

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QLineEdit;
@@ -56,5 +57,10 @@ DataSetTableModel* gridModel(const QWidget* form, const char* grid);
 int gridRowOf(const QWidget* form, const char* grid, const QVariant& id, const char* field = "ID");
 // IDs the grid shows, in order.
 QList<int> gridIds(const QWidget* form, const char* grid = "dbGrid", const char* field = "ID");
+
+// Runs `action` on the modal screen that `open` shows (a picking call), then
+// lets `open` return: a screen still open afterwards is closed as
+// "Cancelar" would close it. Gives what `open` returned.
+int withModal(const std::function<int()>& open, const std::function<void(QWidget*)>& action);
 
 } // namespace gui

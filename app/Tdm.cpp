@@ -55,8 +55,9 @@ bool Tdm::DataModuleCreate()
     m_config.createIfMissing();
     const QString path = m_config.databasePath();
     Conexao->setDatabase(path);
-    // A plain file check: a server-prefixed path is reported as not found.
-    if (!QFileInfo(path).isFile()) {
+    // Only a local file can be checked here; a server reports a missing
+    // database itself when the connection is made.
+    if (FbConnection::namesLocalFile(path) && !QFileInfo(path).isFile()) {
         Msg::error(QStringLiteral("Arquivo do banco de dados não encontrado em: ") + path);
         AppExit::request();
         return false;

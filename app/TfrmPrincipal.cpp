@@ -5,10 +5,13 @@
 #include "app/Tdm.h"
 #include "app/TfrmLogin.h"
 #include "app/VerificaEstruturaBD.h"
+#include "app/TerminationSignals.h"
 #include "ui/MessageService.h"
+#include "ui/SafeDelete.h"
 #include "ui/WindowPlacement.h"
 #include "ui_TfrmPrincipal.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -40,6 +43,15 @@ TfrmPrincipal::~TfrmPrincipal()
 {
     if (frmPrincipal == this)
         frmPrincipal = nullptr;
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    // Closing the main window ends the application, agendas open beside it
+    // included.
+    if (event->isAccepted())
+        TerminationSignals::endApplication(this);
 }
 
 void TfrmPrincipal::FormCreate()
@@ -77,7 +89,10 @@ void TfrmPrincipal::abrirModal(const std::function<std::unique_ptr<QDialog>()>& 
 
 void TfrmPrincipal::abrirAoLado(QWidget* janela)
 {
-    janela->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* dialogo = qobject_cast<QDialog*>(janela))
+        deleteWhenClosedAndSafe(dialogo);
+    else
+        janela->setAttribute(Qt::WA_DeleteOnClose);
     applyScreenSizeRule(janela, tela());
     janela->show();
     janela->raise();

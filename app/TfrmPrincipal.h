@@ -37,6 +37,9 @@ public:
 
     void acAtualizarExecute();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void FormCreate();
     void ligarAcoes();

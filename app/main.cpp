@@ -6,6 +6,7 @@
 #include "app/SharedScreens.h"
 #include "app/Startup.h"
 #include "app/Tdm.h"
+#include "app/TerminationSignals.h"
 #include "app/TfrmPrincipal.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     dm = &module;
     if (!module.DataModuleCreate())
         return 1;
+    // After the attach: the embedded engine installs signal handlers of its own.
+    TerminationSignals::install();
 
     TfrmPrincipal principal;
     frmPrincipal = &principal;

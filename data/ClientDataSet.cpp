@@ -212,13 +212,14 @@ void ClientDataSet::loadRows()
     QVector<int> columnOf;
     buildFields(rs.columns, columnOf);
     m_rows.clear();
+    m_readBack.clear();
     m_rows.reserve(rs.rows.size());
     for (const Row& r : rs.rows) {
         CacheRow row;
         row.values.resize(m_fields.size());
         for (int f = 0; f < m_fields.size(); ++f)
             if (columnOf[f] >= 0)
-                row.values[f] = normalize(f, r[columnOf[f]]);
+                row.values[f] = storedValue(f, r[columnOf[f]]);
         row.original = row.values;
         m_rows.append(std::move(row));
     }
@@ -506,6 +507,18 @@ QVariant ClientDataSet::normalize(int fieldIndex, const QVariant& v) const
     return v;
 }
 
+QVariant ClientDataSet::storedValue(int fieldIndex, const QVariant& v) const
+{
+    // Text is kept exactly as stored: an empty string is no null, and a value
+    // wider than the screen's field is not cut. Writing back finds the row by
+    // these values, so altering them here would lose the row.
+    const FieldType type = m_fields[fieldIndex].type;
+    if ((type == FieldType::String || type == FieldType::FixedString || type == FieldType::Blob)
+        && v.typeId() == QMetaType::QString)
+        return v;
+    return normalize(fieldIndex, v);
+}
+
 void ClientDataSet::setValue(int fieldIndex, const QVariant& value)
 {
     if (!isEditing())
@@ -515,6 +528,9 @@ void ClientDataSet::setValue(int fieldIndex, const QVariant& value)
     const QVariant v = normalize(fieldIndex, value);
     const QVariant old = m_buffer[fieldIndex];
     if (identical(old, v))
+        return;
+    // An empty control over a stored empty text changes nothing.
+    if (isNullValue(v) && old.typeId() == QMetaType::QString && old.toString().isEmpty())
         return;
     m_buffer[fieldIndex] = v;
     Q_EMIT rowChanged(m_current);
@@ -611,6 +627,7 @@ void ClientDataSet::cancel()
     m_editRow = -1;
     setState(State::Browse);
     if (inserting) {
+        m_readBack.clear();
         m_rows.remove(rowIndex);
         rebuildView();
         m_current = m_view.isEmpty() ? -1 : std::min<int>(m_current, m_view.size() - 1);
@@ -680,6 +697,7 @@ void ClientDataSet::writeRows(FbTransaction& transaction, const QVector<int>& ro
         change.origins << f.origin;
         change.types << f.type;
     }
+    m_readBack.clear();
     for (int i : rows) {
         const CacheRow& r = m_rows[i];
         change.kind = r.status == CacheRow::Inserted   ? RowChange::Insert
@@ -687,7 +705,14 @@ void ClientDataSet::writeRows(FbTransaction& transaction, const QVector<int>& ro
                                                        : RowChange::Delete;
         change.original = r.original;
         change.current = r.values;
-        m_provider->apply(transaction, change);
+        Row stored = m_provider->apply(transaction, change);
+        // An inserted row as the table stored it (its defaults included),
+        // taken into the cache once the transaction is committed.
+        if (change.kind == RowChange::Insert && stored.size() == m_fields.size()) {
+            for (int f = 0; f < stored.size(); ++f)
+                stored[f] = m_fields[f].origin.isEmpty() ? r.values[f] : storedValue(f, stored[f]);
+            m_readBack.insert(i, stored);
+        }
     }
 }
 
@@ -721,6 +746,8 @@ void ClientDataSet::mergeChangeLog()
         CacheRow r = m_rows[i];
         if (r.status == CacheRow::Deleted)
             continue;
+        if (r.status == CacheRow::Inserted && m_readBack.contains(i))
+            r.values = m_readBack.value(i);
         r.status = CacheRow::Unchanged;
         r.original = r.values;
         if (i == currentRow)
@@ -728,6 +755,7 @@ void ClientDataSet::mergeChangeLog()
         kept.append(std::move(r));
     }
     m_rows = std::move(kept);
+    m_readBack.clear();
     rebuildView();
     const int pos = m_view.indexOf(newCurrentRow);
     m_current = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : 0);
@@ -737,6 +765,7 @@ void ClientDataSet::mergeChangeLog()
 void ClientDataSet::cancelUpdates()
 {
     cancelPending();
+    m_readBack.clear();
     QVector<CacheRow> kept;
     for (auto& r : m_rows) {
         if (r.status == CacheRow::Inserted)
@@ -755,6 +784,7 @@ void ClientDataSet::cancelUpdates()
 void ClientDataSet::emptyDataSet()
 {
     cancelPending();
+    m_readBack.clear();
     m_rows.clear();
     m_view.clear();
     m_current = -1;

@@ -9,6 +9,7 @@
 #include "data/FilterExpression.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <optional>
 
@@ -167,6 +168,8 @@ private:
     const Row* currentValues() const;
     void checkRequired() const;
     QVariant normalize(int fieldIndex, const QVariant& value) const;
+    // A value read from the database, typed for the field but never altered.
+    QVariant storedValue(int fieldIndex, const QVariant& value) const;
     QVector<int> pendingRows() const;
     void writeRows(FbTransaction& transaction, const QVector<int>& rows);
     void setState(State s);
@@ -188,4 +191,6 @@ private:
     std::optional<FilterExpression> m_filter;
     bool m_filtered = false;
     QVector<QPair<QString, QString>> m_aggregates;
+    // Inserted rows as the database stored them, by row index, until merged.
+    QHash<int, Row> m_readBack;
 };

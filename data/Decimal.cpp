@@ -2,6 +2,23 @@
 
 #include <cmath>
 
+DecimalOverflow::DecimalOverflow()
+    : DbError(QStringLiteral("O valor ultrapassa o limite permitido (R$ 9.999.999.999.999.999,99)."))
+{
+}
+
+Decimal Decimal::checked(__int128 cents)
+{
+    if (cents > maxCents || cents < -maxCents)
+        throw DecimalOverflow();
+    return fromCents(static_cast<std::int64_t>(cents));
+}
+
+Decimal Decimal::fromInt(std::int64_t units)
+{
+    return checked(__int128(units) * 100);
+}
+
 std::int64_t roundedQuotient(__int128 numerator, __int128 denominator)
 {
     if (denominator < 0) {
@@ -20,8 +37,11 @@ Decimal Decimal::fromScaled(std::int64_t value, int scale)
     int shift = scale + 2;
     if (shift >= 0) {
         __int128 v = value;
-        for (int i = 0; i < shift; ++i)
+        for (int i = 0; i < shift; ++i) {
             v *= 10;
+            if (v > maxCents || v < -maxCents)
+                throw DecimalOverflow();
+        }
         return fromCents(static_cast<std::int64_t>(v));
     }
     __int128 div = 1;
@@ -32,7 +52,10 @@ Decimal Decimal::fromScaled(std::int64_t value, int scale)
 
 Decimal Decimal::fromDouble(double value)
 {
-    return fromCents(static_cast<std::int64_t>(std::llround(value * 100.0)));
+    const double cents = std::round(value * 100.0);
+    if (!std::isfinite(cents) || std::fabs(cents) > double(maxCents))
+        throw DecimalOverflow();
+    return fromCents(static_cast<std::int64_t>(cents));
 }
 
 static std::optional<Decimal> parseDigits(QString t, QChar point, QChar group, bool allowGroups)
@@ -62,12 +85,16 @@ static std::optional<Decimal> parseDigits(QString t, QChar point, QChar group, b
     }
     if (intPart.isEmpty() && fracPart.isEmpty())
         return std::nullopt;
-    for (QChar c : intPart)
-        if (!c.isDigit())
-            return std::nullopt;
-    for (QChar c : fracPart)
-        if (!c.isDigit())
-            return std::nullopt;
+    // ASCII digits only: QChar::isDigit() also accepts full-width and
+    // Arabic-Indic digits, which toLongLong() then reads as nothing.
+    auto asciiDigits = [](const QString& s) {
+        for (QChar c : s)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    if (!asciiDigits(intPart) || !asciiDigits(fracPart))
+        return std::nullopt;
     while (fracPart.size() > 2 && fracPart.endsWith(QLatin1Char('0')))
         fracPart.chop(1);
     if (fracPart.size() > 2 || intPart.size() > 16)
@@ -125,7 +152,11 @@ QString Decimal::format(const QLocale& locale) const
 
 Decimal Decimal::operator*(Decimal o) const
 {
-    __int128 product = static_cast<__int128>(m_cents) * o.m_cents; // scale 4
+    const __int128 product = static_cast<__int128>(m_cents) * o.m_cents; // scale 4
+    // The rounded quotient itself may pass 64 bits: check before narrowing.
+    const __int128 limit = static_cast<__int128>(maxCents) * 100 + 50;
+    if (product >= limit || product <= -limit)
+        throw DecimalOverflow();
     return fromCents(roundedQuotient(product, 100));
 }
 
@@ -133,12 +164,22 @@ std::optional<Decimal> Decimal::dividedBy(Decimal o) const
 {
     if (o.m_cents == 0)
         return std::nullopt;
-    return fromCents(roundedQuotient(static_cast<__int128>(m_cents) * 100, o.m_cents));
+    const __int128 n = static_cast<__int128>(m_cents) * 100;
+    const __int128 d = o.m_cents < 0 ? -__int128(o.m_cents) : __int128(o.m_cents);
+    const __int128 a = n < 0 ? -n : n;
+    if ((a * 2 + d) / (d * 2) > maxCents)
+        throw DecimalOverflow();
+    return fromCents(roundedQuotient(n, o.m_cents));
 }
 
 std::optional<Decimal> Decimal::percentOf(Decimal part, Decimal whole)
 {
     if (whole.m_cents == 0)
         return std::nullopt;
-    return fromCents(roundedQuotient(static_cast<__int128>(part.m_cents) * 10000, whole.m_cents));
+    const __int128 n = static_cast<__int128>(part.m_cents) * 10000;
+    const __int128 d = whole.m_cents < 0 ? -__int128(whole.m_cents) : __int128(whole.m_cents);
+    const __int128 a = n < 0 ? -n : n;
+    if ((a * 2 + d) / (d * 2) > maxCents)
+        throw DecimalOverflow();
+    return fromCents(roundedQuotient(n, whole.m_cents));
 }

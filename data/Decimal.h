@@ -2,6 +2,8 @@
 // Exact money and quantity type: a signed count of hundredths, as the
 // database's NUMERIC(…,2) columns store them. Never passes through double.
 
+#include "data/DbError.h"
+
 #include <QLocale>
 #include <QMetaType>
 #include <QString>
@@ -9,11 +11,21 @@
 #include <cstdint>
 #include <optional>
 
+// A result beyond what a NUMERIC(18,2) column holds. Arithmetic refuses it
+// instead of wrapping around, so no such figure is ever shown or stored.
+class DecimalOverflow : public DbError {
+public:
+    DecimalOverflow();
+};
+
 class Decimal {
 public:
+    // Largest magnitude of NUMERIC(18,2), in hundredths: 9.999.999.999.999.999,99.
+    static constexpr std::int64_t maxCents = 999'999'999'999'999'999LL;
+
     constexpr Decimal() = default;
     static constexpr Decimal fromCents(std::int64_t cents) { Decimal d; d.m_cents = cents; return d; }
-    static constexpr Decimal fromInt(std::int64_t units) { return fromCents(units * 100); }
+    static Decimal fromInt(std::int64_t units);
     // A value stored with another scale (the engine's numeric scale, e.g. -4),
     // rounded half away from zero to two places.
     static Decimal fromScaled(std::int64_t value, int scale);
@@ -36,11 +48,12 @@ public:
     // "#,##0.00" with the locale's separators.
     QString format(const QLocale& locale = QLocale()) const;
 
-    Decimal operator+(Decimal o) const { return fromCents(m_cents + o.m_cents); }
-    Decimal operator-(Decimal o) const { return fromCents(m_cents - o.m_cents); }
+    // The arithmetic throws DecimalOverflow past maxCents.
+    Decimal operator+(Decimal o) const { return checked(__int128(m_cents) + o.m_cents); }
+    Decimal operator-(Decimal o) const { return checked(__int128(m_cents) - o.m_cents); }
     Decimal operator-() const { return fromCents(-m_cents); }
-    Decimal& operator+=(Decimal o) { m_cents += o.m_cents; return *this; }
-    Decimal& operator-=(Decimal o) { m_cents -= o.m_cents; return *this; }
+    Decimal& operator+=(Decimal o) { return *this = *this + o; }
+    Decimal& operator-=(Decimal o) { return *this = *this - o; }
     // Product of two two-place values, rounded to cents half away from zero.
     Decimal operator*(Decimal o) const;
     // Quotient rounded to cents half away from zero; nothing on division by zero.
@@ -49,6 +62,9 @@ public:
     static std::optional<Decimal> percentOf(Decimal part, Decimal whole);
 
     auto operator<=>(const Decimal&) const = default;
+
+    // The value in hundredths, or DecimalOverflow beyond maxCents.
+    static Decimal checked(__int128 cents);
 
 private:
     std::int64_t m_cents = 0;

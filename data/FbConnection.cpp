@@ -4,6 +4,8 @@
 #include "data/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
 #include <firebird/Interface.h>
 
 #include <cstring>
@@ -19,12 +21,46 @@ IMaster* master()
     return m;
 }
 
+// What the rows of a table are, for a message about them.
+QString descricaoTabela(const QString& table)
+{
+    static const QHash<QString, QString> nomes = {
+        {QStringLiteral("PEDIDO"), QStringLiteral("pedidos")},
+        {QStringLiteral("ITENS_PEDIDO"), QStringLiteral("itens de pedido")},
+        {QStringLiteral("CONTA"), QStringLiteral("contas")},
+        {QStringLiteral("PARCELA"), QStringLiteral("parcelas")},
+        {QStringLiteral("AGENDA"), QStringLiteral("agendamentos")},
+        {QStringLiteral("PRODUTO"), QStringLiteral("produtos")},
+    };
+    return nomes.value(table, QStringLiteral("registros da tabela %1").arg(table));
+}
+
+// The engine's own text is English; the refusals a user meets in normal
+// work are said in Portuguese (the engine's text is kept after them).
+QString mensagemEmPortugues(const IStatus* status, const QString& engineText)
+{
+    constexpr ISC_STATUS foreignKeyViolation = 335544466; // isc_foreign_key
+    const ISC_STATUS* v = status->getErrors();
+    bool foreignKey = false;
+    for (int i = 0; v[i] != isc_arg_end; i += v[i] == isc_arg_cstring ? 3 : 2)
+        if (v[i] == isc_arg_gds && v[i + 1] == foreignKeyViolation)
+            foreignKey = true;
+    if (!foreignKey)
+        return engineText;
+    static const QRegularExpression tabela(QStringLiteral("on table \"([^\"]+)\""));
+    const QString referencing = tabela.match(engineText).captured(1);
+    if (engineText.contains(QLatin1String("references are present")))
+        return QStringLiteral("O registro não pode ser excluído porque há %1 ligados a ele.")
+            .arg(descricaoTabela(referencing));
+    return QStringLiteral("O registro faz referência a um cadastro que não existe (mais).");
+}
+
 // Turns an engine failure into a DbError with the engine's text.
 [[noreturn]] void raise(const FbException& e)
 {
     char buffer[2048];
     master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, e.getStatus());
-    throw DbError(QString::fromUtf8(buffer).trimmed());
+    throw DbError(mensagemEmPortugues(e.getStatus(), QString::fromUtf8(buffer).trimmed()));
 }
 
 struct Status {
@@ -366,6 +402,22 @@ void FbConnection::attach(const QString& path, bool create)
     } catch (const FbException& e) {
         raise(e);
     }
+}
+
+bool FbConnection::namesLocalFile(const QString& database)
+{
+    const QString d = database.trimmed();
+    static const QRegularExpression protocol(QStringLiteral("^(inet[46]?|wnet|xnet)://"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (protocol.match(d).hasMatch() || d.startsWith(QLatin1String("\\\\")))
+        return false;
+    // "C:\\dados" is a drive letter; "/a:b" a file whose name holds a colon.
+    const int colon = int(d.indexOf(QLatin1Char(':')));
+    if (colon <= 1)
+        return true;
+    const QString before = d.left(colon);
+    return before.startsWith(QLatin1Char('/')) || before.startsWith(QLatin1Char('.'))
+           || before.contains(QLatin1Char('\\'));
 }
 
 void FbConnection::close()

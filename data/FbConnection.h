@@ -26,6 +26,10 @@ public:
     ~FbConnection() override;
 
     void setDatabase(const QString& path) { m_database = path; }
+    // True when a database name is a file on this machine (the embedded
+    // engine opens it); false for a server's ("host:path", "host/port:path",
+    // "inet://…", "\\\\host\\path"), whose file only the server can see.
+    static bool namesLocalFile(const QString& database);
     QString database() const { return m_database; }
     void setUserName(const QString& user) { m_user = user; }
     void setPassword(const QString& password) { m_password = password; }

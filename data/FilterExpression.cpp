@@ -362,28 +362,29 @@ void collect(const Node* n, QStringList& out)
     collect(n->right.get(), out);
 }
 
-bool likeAt(const QString& s, int si, const QString& p, int pi)
+// Greedy matcher: on a mismatch only the last '%' is widened by one
+// character, so a pattern with many '%' never backtracks exponentially.
+bool likeAt(const QString& s, const QString& p)
 {
-    while (pi < p.size()) {
-        const QChar pc = p[pi];
-        if (pc == QLatin1Char('%')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('%'))
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (int k = si; k <= s.size(); ++k)
-                if (likeAt(s, k, p, pi))
-                    return true;
+    qsizetype si = 0, pi = 0;
+    qsizetype starP = -1, starS = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi] == QLatin1Char('%')) {
+            starP = ++pi;
+            starS = si;
+        } else if (pi < p.size() && (p[pi] == QLatin1Char('_') || p[pi] == s[si])) {
+            ++si;
+            ++pi;
+        } else if (starP >= 0) {
+            pi = starP;
+            si = ++starS;
+        } else {
             return false;
         }
-        if (si >= s.size())
-            return false;
-        if (pc != QLatin1Char('_') && pc != s[si])
-            return false;
-        ++si;
-        ++pi;
     }
-    return si == s.size();
+    while (pi < p.size() && p[pi] == QLatin1Char('%'))
+        ++pi;
+    return pi == p.size();
 }
 
 } // namespace
@@ -394,7 +395,7 @@ bool likeMatch(const QString& text, const QString& pattern)
     QString t = text;
     while (t.endsWith(QLatin1Char(' ')) && !pattern.endsWith(QLatin1Char(' ')))
         t.chop(1);
-    return likeAt(t, 0, pattern, 0);
+    return likeAt(t, pattern);
 }
 
 FilterExpression::FilterExpression(const QString& text) : m_root(Parser(tokenize(text)).parse()) {}

@@ -24,7 +24,7 @@ ResultSet Provider::read(const SqlParams& params)
 
 static bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-void Provider::apply(FbTransaction& transaction, const RowChange& change) const
+Row Provider::apply(FbTransaction& transaction, const RowChange& change) const
 {
     if (m_table.isEmpty())
         throw DbError(QStringLiteral("Não há tabela de destino para gravar as alterações."));
@@ -55,19 +55,32 @@ void Provider::apply(FbTransaction& transaction, const RowChange& change) const
     QString sql;
     switch (change.kind) {
     case RowChange::Insert: {
-        QStringList cols, vals;
+        // Null columns are left out so that the table's defaults apply; the
+        // row comes back as stored.
+        QStringList cols, vals, returning;
         for (int i = 0; i < change.fields.size(); ++i) {
-            if (change.origins[i].isEmpty() || isNull(change.current[i]))
+            if (change.origins[i].isEmpty())
+                continue;
+            returning << change.origins[i];
+            if (isNull(change.current[i]))
                 continue;
             cols << change.origins[i];
             vals << bind(change.current[i]);
         }
         if (cols.isEmpty())
-            return;
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(QStringLiteral(", ")),
-                                                                    vals.join(QStringLiteral(", ")));
-        m_query->connection()->execute(sql, params, &transaction);
-        return;
+            return change.current;
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                  .arg(m_table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")),
+                       returning.join(QStringLiteral(", ")));
+        const ResultSet stored = m_query->connection()->select(sql, params, &transaction);
+        Row row = change.current;
+        if (stored.rows.size() == 1) {
+            int column = 0;
+            for (int i = 0; i < change.fields.size(); ++i)
+                if (!change.origins[i].isEmpty())
+                    row[i] = stored.rows.first().value(column++);
+        }
+        return row;
     }
     case RowChange::Update: {
         QStringList sets;
@@ -81,7 +94,7 @@ void Provider::apply(FbTransaction& transaction, const RowChange& change) const
                 sets << change.origins[i] + QStringLiteral(" = ") + bind(b);
         }
         if (sets.isEmpty())
-            return;
+            return {};
         buildWhere();
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                   .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
@@ -96,4 +109,5 @@ void Provider::apply(FbTransaction& transaction, const RowChange& change) const
     if (affected != 1)
         throw DbError(QStringLiteral("O registro foi alterado ou excluído por outro usuário. "
                                      "Recarregue os dados e tente novamente."));
+    return {};
 }

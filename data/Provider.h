@@ -34,8 +34,11 @@ public:
     ResultSet read(const SqlParams& params);
 
     // Writes one change inside the transaction; throws DbError when the
-    // database refuses it or the row is no longer as it was read.
-    void apply(FbTransaction& transaction, const RowChange& change) const;
+    // database refuses it or the row is no longer as it was read. An insert
+    // gives back the row as the table stored it (defaults filled in), one
+    // value per field; fields that are not written keep their value.
+    // Other changes give back an empty row.
+    Row apply(FbTransaction& transaction, const RowChange& change) const;
 
 private:
     SqlQuery* m_query;

@@ -244,6 +244,7 @@ void TfrmBasico::ligarSinais()
             cdsCadastroCNPJChange();
         else if (field == QLatin1String("CEP"))
             cdsCadastroCEPChange();
+
     });
 
     for (QWidget* w : {static_cast<QWidget*>(ui->edtBuscaFantasia), static_cast<QWidget*>(ui->edtBuscaCnpj),
@@ -434,6 +435,18 @@ void TfrmBasico::dbGridDblClick()
         accept();
         return;
     }
+    // Another row picked while a record is being edited: its changes go
+    // only when the user says so.
+    const bool pendente = cdsCadastro->isEditing() || cdsCadastro->hasChanges();
+    if (pendente && !cdsLista->isEmpty()
+        && !sameValue(cdsLista->value(QStringLiteral("ID")), cdsCadastro->value(QStringLiteral("ID")))) {
+        if (Msg::confirm(QStringLiteral("O registro em edição tem alterações não gravadas. "
+                                        "Deseja descartá-las e abrir o registro escolhido?"),
+                         this)) {
+            cdsCadastro->cancelUpdates();
+            ModoNavegacao();
+        }
+    }
     AtivarPagina(ui->pgCadastro);
 }
 
@@ -516,6 +529,9 @@ void TfrmBasico::btnGravarClick()
         return;
     if (!ValidarCampos())
         return;
+    // The stored document is checked as stored, whatever the mask shows: an
+    // invalid one is never saved without a word (it may still be saved).
+    conferirDocumento(true);
     const QString prefixo = QStringLiteral("Erro ao gravar os dados: ");
     if (!paginaCadastro->save(prefixo, [this] { AntesDeGravar(); }))
         return;
@@ -528,8 +544,10 @@ void TfrmBasico::btnDeletarClick()
     const auto excluido =
         paginaCadastro->remove(cdsCadastro, QStringLiteral("Deseja realmente excluir o registro selecionado?"),
                                [this] { return GravarAlteracoes(QStringLiteral("Erro ao excluir o registro: ")); });
+    // A delete the database refused (the customer has orders, say) leaves
+    // the record as it was: the page goes back to browsing it.
     if (excluido == RecordPage::Deletion::Refused)
-        RecordPage::resumeEditing(cdsCadastro);
+        ModoNavegacao();
 }
 
 bool TfrmBasico::GravarAlteracoes(const QString& prefixoErro)

@@ -169,6 +169,11 @@ protected:
     QString geradorID;
 
 private:
+    // Checks the stored document against the record's type and reports a
+    // failing one (with `somenteSeNovo`, only when that document and type
+    // were not reported already); true for a valid CNPJ of a "PJ" record.
+    bool conferirDocumento(bool somenteSeNovo = false);
+    QString m_documentoAvisado;
     void construir();
     void definirModos();
     void ligarSinais();

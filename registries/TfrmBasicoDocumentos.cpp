@@ -11,8 +11,6 @@
 
 #include "registries/DocumentValidation.h"
 #include "registries/WebLookup.h"
-#include "ui/EditMask.h"
-#include "ui/MaskBinding.h"
 #include "ui/MessageService.h"
 #include "ui/WaitCursor.h"
 
@@ -23,13 +21,13 @@ namespace {
 // A lookup blocks the screen until it ends; none starts inside another.
 bool consultando = false;
 
-// What was typed in the document edit, without the punctuation its mask
-// shows: "50.505.050/0001-07" is the CNPJ 50505050000107.
-QString documentoDigitado(const QLineEdit* edit, const MaskBinding* binding)
+// The document as the record stores it. The edit's mask may show less of it
+// (a CPF mask cuts a CNPJ to 11 digits), so the checks read the record.
+QString documentoGravado(const ClientDataSet* registro)
 {
-    if (binding && !binding->editMask().isEmpty())
-        return maskStoredValue(binding->editMask(), edit->displayText());
-    return edit->text();
+    if (!registro->isActive() || !registro->hasField(QStringLiteral("CNPJ")))
+        return {};
+    return registro->asString(QStringLiteral("CNPJ")).trimmed();
 }
 
 WebLookup::Resposta consultar(const QUrl& endereco)
@@ -55,7 +53,7 @@ bool preencher(ClientDataSet* registro, const WebLookup::Preenchimento& p)
 
 void TfrmBasico::cdsCadastroCNPJChange()
 {
-    const QString tipo = Documentos::tipoPeloDocumento(documentoDigitado(ui->edtCnpj, bndDocumento));
+    const QString tipo = Documentos::tipoPeloDocumento(documentoGravado(cdsCadastro));
     if (tipo.isEmpty() || ui->cbTipo->currentText() == tipo)
         return;
     ui->cbTipo->setCurrentText(tipo);
@@ -66,20 +64,27 @@ void TfrmBasico::cdsCadastroCNPJChange()
     AplicarTipo(tipo);
 }
 
+bool TfrmBasico::conferirDocumento(bool somenteSeNovo)
+{
+    const QString documento = documentoGravado(cdsCadastro);
+    if (documento.isEmpty())
+        return false;
+    const QString tipo = cdsCadastro->asString(QStringLiteral("TIPO")).trimmed();
+    const bool pj = tipo == QLatin1String("PJ");
+    if (pj ? Documentos::ValidarCNPJ(documento) : Documentos::ValidarCPF(documento))
+        return pj;
+    const QString avisado = documento + QLatin1Char('|') + tipo;
+    if (!somenteSeNovo || avisado != m_documentoAvisado)
+        Msg::information(pj ? QStringLiteral("CNPJ Inválido") : QStringLiteral("CPF Inválido"), this);
+    m_documentoAvisado = avisado;
+    return false;
+}
+
 void TfrmBasico::edtCnpjExit()
 {
-    const QString documento = documentoDigitado(ui->edtCnpj, bndDocumento);
-    if (documento.trimmed().isEmpty() || !cdsCadastro->isActive())
+    if (!conferirDocumento())
         return;
-    if (cdsCadastro->asString(QStringLiteral("TIPO")).trimmed() != QLatin1String("PJ")) {
-        if (!Documentos::ValidarCPF(documento))
-            Msg::information(QStringLiteral("CPF Inválido"), this);
-        return;
-    }
-    if (!Documentos::ValidarCNPJ(documento)) {
-        Msg::information(QStringLiteral("CNPJ Inválido"), this);
-        return;
-    }
+    const QString documento = documentoGravado(cdsCadastro);
     if (consultando)
         return;
     QScopedValueRollback<bool> emConsulta(consultando, true);

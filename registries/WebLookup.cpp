@@ -40,18 +40,19 @@ QUrl withPath(const QString& base, const QString& prefix, const QString& segment
 
 using Membros = std::initializer_list<QPair<const char*, const char*>>;
 
-// Reads the object of a 200 answer; a body that is not a JSON object fills nothing.
-Preenchimento preencher(const Resposta& r, std::initializer_list<int> statusComAviso, Membros membros)
+// Reads the object of a 200 answer; a body that is not a JSON object fills
+// nothing. A status other than 200 (a CNPJ the registry does not know, a CEP
+// it refuses) is an answer, not a failure: nothing is filled or shown. The
+// connection message is kept for an answer the connection broke off.
+Preenchimento preencher(const Resposta& r, Membros membros)
 {
     Preenchimento p;
-    if (!r.respondeu)
+    if (!r.respondeu || r.status != 200)
         return p;
     if (r.falhou) {
-        p.avisarErroConexao = std::find(statusComAviso.begin(), statusComAviso.end(), r.status) != statusComAviso.end();
+        p.avisarErroConexao = true;
         return p;
     }
-    if (r.status != 200)
-        return p;
     QJsonParseError erro{};
     const QJsonDocument doc = QJsonDocument::fromJson(r.corpo, &erro);
     if (erro.error != QJsonParseError::NoError || !doc.isObject())
@@ -130,13 +131,13 @@ Resposta get(const QUrl& url, int limiteMs)
 
 Preenchimento preenchimentoCep(const Resposta& resposta)
 {
-    return preencher(resposta, {400},
+    return preencher(resposta,
                      {{"logradouro", "ENDERECO"}, {"bairro", "BAIRRO"}, {"localidade", "CIDADE"}, {"uf", "ESTADO"}});
 }
 
 Preenchimento preenchimentoCnpj(const Resposta& resposta)
 {
-    return preencher(resposta, {404, 400},
+    return preencher(resposta,
                      {{"cnpj", "CNPJ"},
                       {"nome_fantasia", "FANTASIA"},
                       {"razao_social", "RAZAOSOCIAL"},

@@ -19,7 +19,7 @@ namespace WebLookup {
 
 // Sent with both requests.
 inline constexpr char AcceptHeader[] = "application/json, text/plain; q=0.9, text/html;q=0.8,";
-// Shown when a service refuses the request (see the two rules below).
+// Shown when the connection broke off an answer (see the two rules below).
 QString mensagemErroConexao();
 
 // What came back from one GET.
@@ -54,12 +54,12 @@ struct Preenchimento {
     bool operator==(const Preenchimento&) const = default;
 };
 
-// 200 with a JSON object: ENDERECO, BAIRRO, CIDADE, ESTADO. A refused
-// request: the message when the status is 400. Anything else: nothing.
+// 200 with a JSON object: ENDERECO, BAIRRO, CIDADE, ESTADO. A 200 answer
+// broken off by the connection: the message. Any other status, or no
+// answer at all: nothing.
 Preenchimento preenchimentoCep(const Resposta& resposta);
 // 200 with a JSON object: CNPJ, FANTASIA, RAZAOSOCIAL, ENDERECO, NUMERO,
-// BAIRRO, CIDADE, ESTADO. A refused request: the message when the status is
-// 404 or 400. Anything else: nothing.
+// BAIRRO, CIDADE, ESTADO. The message and the rest as for the CEP.
 Preenchimento preenchimentoCnpj(const Resposta& resposta);
 
 // A member as text: a number as its decimal text, missing or null as "".

@@ -6,6 +6,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
 #include "data/DataSource.h"
+#include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
@@ -249,7 +250,7 @@ void TfrmPedidos::done(int result)
     // Whatever is still being typed is dropped; nothing is written.
     cdsPedido->cancelPending();
     cdsItensPedido->cancelPending();
-    cdsProduto->cancelPending();
+    limparLinhaProduto();
     modoVisualizacao();
     QDialog::done(result);
 }
@@ -319,12 +320,29 @@ void TfrmPedidos::tsCadastroShow()
 
 void TfrmPedidos::carregarPedido(const QVariant& idPedido)
 {
+    limparLinhaProduto();
     cdsPedido->close();
     cdsPedido->setParam(QStringLiteral("ID_PEDIDO"), idPedido.isNull() ? QVariant(0) : idPedido);
     cdsPedido->open();
     abrirItens();
     abrirCliente(cdsPedido->value(QStringLiteral("ID_CLIENTE")));
     m_pedidoEmitido = readsAsTrue(cdsPedido->asString(QStringLiteral("EMITIDO")));
+    // The total shown is the loaded order's, not the one seen before.
+    mostrarTotal(cdsPedido->isEmpty() ? std::nullopt
+                                      : std::optional<Decimal>(cdsPedido->asDecimal(QStringLiteral("VALOR"))));
+}
+
+void TfrmPedidos::limparLinhaProduto()
+{
+    // Enter on an item locks the product code until that item is rewritten;
+    // every new or loaded order starts with the line empty and open to a
+    // scanner.
+    cdsProduto->cancelPending();
+    if (cdsProduto->isActive())
+        cdsProduto->emptyDataSet();
+    ui->edtQtde->clear();
+    ui->edtCodProduto->clear();
+    ui->edtCodProduto->setReadOnly(false);
 }
 
 void TfrmPedidos::abrirItens()
@@ -384,6 +402,7 @@ void TfrmPedidos::btnNovoClick()
     }
     if (cdsCliente->isActive())
         cdsCliente->emptyDataSet();
+    limparLinhaProduto();
     abrirItens();
     cdsItensPedido->emptyDataSet();
     m_pedidoEmitido = false;
@@ -565,6 +584,19 @@ bool TfrmPedidos::adicionarItem()
 
     if (!cdsItensPedido->isActive())
         abrirItens();
+    // Item and order totals are worked out before anything changes: a total
+    // beyond what the database holds is refused here, with nothing altered.
+    try {
+        const Decimal item = itemTotal(*qtde, cdsProduto->asDecimal(QStringLiteral("VALORUNIT")));
+        const Decimal substituido =
+            cdsItensPedido->isEditing() ? cdsItensPedido->asDecimal(QStringLiteral("VALORTOTAL")) : Decimal();
+        (void)(totalDosItens() - substituido + item);
+    } catch (const DecimalOverflow& e) {
+        Msg::information(e.message(), this);
+        ui->edtQtde->setFocus();
+        ui->edtQtde->selectAll();
+        return false;
+    }
     if (!cdsItensPedido->isEditing())
         cdsItensPedido->append();
     cdsItensPedido->setValue(QStringLiteral("ID_PRODUTO"), cdsProduto->value(QStringLiteral("ID")));

@@ -112,6 +112,7 @@ private:
     void salvarPedido();
     void mostrarTotal(std::optional<Decimal> valor);
     void mostrarCodProduto();
+    void limparLinhaProduto();
 
     void dbClienteDblClick();
     RowStyle dbClienteDrawColumnCell(int row) const;

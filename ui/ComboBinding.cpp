@@ -14,7 +14,7 @@ ComboBinding::ComboBinding(QComboBox* combo, DataSource* source, const QString& 
     if (QLineEdit* line = combo->lineEdit()) {
         if (options.testFlag(BindOption::Upper))
             setUpperCaseInput(line);
-        connect(line, &QLineEdit::textEdited, this, [this] { userChanged(); });
+        connect(line, &QLineEdit::textChanged, this, [this] { userChanged(); });
         commitOn(line);
     }
     connect(combo, &QComboBox::activated, this, [this] {

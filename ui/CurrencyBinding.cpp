@@ -27,7 +27,8 @@ CurrencyBinding::CurrencyBinding(QLineEdit* edit, DataSource* source, const QStr
     : FieldBinding(edit, source, field)
 {
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(edit, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    // Any change of the text counts, however it came (see TextBinding).
+    connect(edit, &QLineEdit::textChanged, this, [this] { userChanged(); });
     commitOn(edit);
     m_editForm = edit->hasFocus();
     refresh();

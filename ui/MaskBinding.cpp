@@ -5,6 +5,7 @@
 #include "ui/UpperCaseInput.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 MaskBinding::MaskBinding(QLineEdit* edit, DataSource* source, const QString& field, const QString& mask,
                          BindOptions options)
@@ -12,7 +13,11 @@ MaskBinding::MaskBinding(QLineEdit* edit, DataSource* source, const QString& fie
 {
     if (options.testFlag(BindOption::Upper))
         setUpperCaseInput(edit);
-    connect(edit, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    // Any change of the text counts, however it came (see TextBinding).
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+        if (!m_changingMask)
+            userChanged();
+    });
     commitOn(edit);
     setEditMask(mask);
 }
@@ -28,21 +33,24 @@ void MaskBinding::setEditMask(const QString& mask)
     commit();
     m_maskText = mask;
     m_mask = translateEditMask(mask);
-    edit()->setInputMask(m_mask.inputMask);
+    {
+        // A new mask rewrites the text: no change of the user's.
+        QScopedValueRollback<bool> quiet(m_changingMask, true);
+        edit()->setInputMask(m_mask.inputMask);
+    }
     refresh();
 }
 
 void MaskBinding::showValue(const QVariant& value, const FieldDef* def)
 {
     QLineEdit* e = edit();
-    if (m_mask.isEmpty() && def && def->size > 0
-        && (def->type == FieldType::String || def->type == FieldType::FixedString))
-        e->setMaxLength(def->size);
     QString stored = value.isValid() ? value.toString() : QString();
     if (m_mask.isEmpty()) {
         if (def && def->type == FieldType::FixedString)
             while (stored.endsWith(QLatin1Char(' ')))
                 stored.chop(1);
+        if (def && def->size > 0 && (def->type == FieldType::String || def->type == FieldType::FixedString))
+            e->setMaxLength(std::max<int>(def->size, int(stored.size())));
         e->setText(stored);
     } else {
         e->setText(maskDisplayText(m_mask, stored));

@@ -29,4 +29,5 @@ protected:
 private:
     QString m_maskText;
     EditMask m_mask;
+    bool m_changingMask = false;
 };

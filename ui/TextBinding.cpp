@@ -19,7 +19,9 @@ TextBinding::TextBinding(QLineEdit* edit, DataSource* source, const QString& fie
 {
     if (options.testFlag(BindOption::Upper))
         setUpperCaseInput(edit); // before the edit signal below: it sees the converted text
-    connect(edit, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    // textChanged, not textEdited: text put in by assistive tools (dictation,
+    // the accessibility interface) or by code is stored like typed text.
+    connect(edit, &QLineEdit::textChanged, this, [this] { userChanged(); });
     commitOn(edit);
     refresh();
 }
@@ -32,12 +34,13 @@ QLineEdit* TextBinding::edit() const
 void TextBinding::showValue(const QVariant& value, const FieldDef* def)
 {
     QLineEdit* e = edit();
-    if (def && isText(def->type) && def->size > 0)
-        e->setMaxLength(def->size);
     QString text = valueDisplayText(value, def && def->currency);
     if (def && def->type == FieldType::FixedString)
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
+    // A stored value wider than the field (written by another tool) shows whole.
+    if (def && isText(def->type) && def->size > 0)
+        e->setMaxLength(std::max<int>(def->size, int(text.size())));
     e->setText(text);
     if (!e->hasFocus())
         e->setCursorPosition(0); // the start of a long text is what shows

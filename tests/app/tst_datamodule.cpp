@@ -6,6 +6,7 @@
 #include "app/IniFile.h"
 #include "app/PasswordHash.h"
 #include "app/Tdm.h"
+#include "data/FbConnection.h"
 #include "data/Clock.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"
@@ -49,13 +50,34 @@ private Q_SLOTS:
         QCOMPARE(AppConfig(dir.path()).databasePath(), QStringLiteral("C:\\Dados\\Salão.FDB"));
     }
 
+    void localFileOrServerPath_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("absolute") << "/dados/DADOS.FDB" << true;
+        QTest::newRow("relative") << "DADOS.FDB" << true;
+        QTest::newRow("windows drive") << "C:\\Dados\\DADOS.FDB" << true;
+        QTest::newRow("colon in a folder name") << "/srv/a:b/DADOS.FDB" << true;
+        QTest::newRow("host") << "localhost:/caminho/DADOS.FDB" << false;
+        QTest::newRow("host and port") << "192.168.0.10/3051:/caminho/DADOS.FDB" << false;
+        QTest::newRow("alias on a server") << "servidor:DADOS" << false;
+        QTest::newRow("inet url") << "inet://servidor/caminho/DADOS.FDB" << false;
+        QTest::newRow("windows share") << "\\\\servidor\\dados\\DADOS.FDB" << false;
+    }
+    void localFileOrServerPath()
+    {
+        QFETCH(QString, database);
+        QFETCH(bool, local);
+        QCOMPARE(FbConnection::namesLocalFile(database), local);
+    }
+
     void startFailuresShowTheirBoxAndEnd_data()
     {
         QTest::addColumn<QString>("configured");
         QTest::addColumn<QString>("message");
         QTest::newRow("key missing") << "<no key>" << "Arquivo do banco de dados não encontrado em: ";
-        QTest::newRow("server prefix") << "localhost:/srv/DADOS.FDB"
-                                       << "Arquivo do banco de dados não encontrado em: localhost:/srv/DADOS.FDB";
+        // A server path is no local file: the connection reports what is wrong.
+        QTest::newRow("server prefix") << "127.0.0.1/1:/srv/DADOS.FDB" << "Erro ao conectar no banco de dados:\n";
         QTest::newRow("missing file") << "/nao/existe/DADOS.FDB"
                                       << "Arquivo do banco de dados não encontrado em: /nao/existe/DADOS.FDB";
         QTest::newRow("not a database") << "<text file>" << "Erro ao conectar no banco de dados:\n";

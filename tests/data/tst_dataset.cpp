@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/FilterExpression.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
 #include "tests/support/TestDatabase.h"
@@ -84,6 +85,105 @@ private Q_SLOTS:
         c.cds.deleteRecord();
         c.cds.applyUpdates();
         QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM EMPRESA").toLongLong(), 1LL);
+    }
+
+    // Rows another tool filled (empty texts, values wider than the screen's
+    // field) are read as stored, so editing and deleting them find them.
+    void rowsAreLocatedByTheirStoredValues()
+    {
+        TestSession s;
+        s.exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, OBS, EMAIL, INATIVO) VALUES (1, 'ANA', '', '', 'F')"));
+        const QString endereco = QString(55, QLatin1Char('R'));
+        s.exec(QStringLiteral("INSERT INTO EMPRESA (ID, FANTASIA, ENDERECO) VALUES (1, 'SALAO', '%1')").arg(endereco));
+
+        Chain cli(s.connection(), QStringLiteral("SELECT * FROM CLIENTE WHERE ID = 1"));
+        cli.cds.open();
+        QCOMPARE(cli.cds.value("OBS").typeId(), int(QMetaType::QString));
+        QVERIFY(!cli.cds.value("OBS").isNull());
+        cli.cds.edit();
+        cli.cds.setValue("OBS", QString()); // an empty control over the empty text changes nothing
+        QVERIFY(!cli.cds.isNull("OBS"));
+        cli.cds.setValue("FANTASIA", QStringLiteral("ANA MARIA"));
+        cli.cds.applyUpdates();
+        QCOMPARE(scalar(s.connection(), "SELECT FANTASIA FROM CLIENTE WHERE ID = 1").toString(), QStringLiteral("ANA MARIA"));
+        QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM CLIENTE WHERE OBS = '' AND EMAIL = ''").toInt(), 1);
+        cli.cds.deleteRecord();
+        cli.cds.applyUpdates();
+        QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM CLIENTE").toInt(), 0);
+
+        Chain emp(s.connection(), QStringLiteral("SELECT * FROM EMPRESA"));
+        emp.cds.setFieldSize("ENDERECO", 50); // the screen's width; the column holds 60
+        emp.cds.open();
+        QCOMPARE(emp.cds.asString("ENDERECO"), endereco);
+        emp.cds.edit();
+        emp.cds.setValue("FANTASIA", QStringLiteral("SALAO NOVO"));
+        emp.cds.applyUpdates();
+        QCOMPARE(scalar(s.connection(), "SELECT ENDERECO FROM EMPRESA").toString(), endereco);
+        emp.cds.deleteRecord();
+        emp.cds.applyUpdates();
+        QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM EMPRESA").toInt(), 0);
+    }
+
+    // An inserted row takes the table's defaults into the cache, so a second
+    // save without a reload finds it.
+    void insertedRowKeepsTheDefaultsTheTableGave()
+    {
+        TestSession s;
+        Chain c(s.connection(), QStringLiteral("SELECT * FROM CLIENTE"));
+        c.cds.open();
+        c.cds.append();
+        c.cds.setValue("ID", 5);
+        c.cds.setValue("FANTASIA", QStringLiteral("BRUNO"));
+        c.cds.applyUpdates();
+        QCOMPARE(c.cds.asString("INATIVO"), QStringLiteral("F         "));
+        QVERIFY(!c.cds.hasChanges());
+        c.cds.edit();
+        c.cds.setValue("FANTASIA", QStringLiteral("BRUNO BARBEARIA"));
+        c.cds.applyUpdates();
+        QCOMPARE(scalar(s.connection(), "SELECT FANTASIA FROM CLIENTE WHERE ID = 5").toString(),
+                 QStringLiteral("BRUNO BARBEARIA"));
+
+        Chain p(s.connection(), QStringLiteral("SELECT * FROM PEDIDO"));
+        p.cds.open();
+        p.cds.append();
+        p.cds.setValue("ID", 1);
+        p.cds.setValue("ID_CLIENTE", 5);
+        p.cds.applyUpdates();
+        QCOMPARE(p.cds.asString("EMITIDO").trimmed(), QStringLiteral("F"));
+        p.cds.edit();
+        p.cds.setValue("CONDPAGTO", QStringLiteral("30"));
+        p.cds.applyUpdates();
+        QCOMPARE(scalar(s.connection(), "SELECT CONDPAGTO FROM PEDIDO WHERE ID = 1").toString(), QStringLiteral("30"));
+    }
+
+    // The local LIKE: what it matches, and no exponential backtracking on
+    // many '%' (this case took over a minute before).
+    void likeMatchesInLinearTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("contains") << "ANA CABELOS" << "%CABE%" << true;
+        QTest::newRow("prefix") << "ANA CABELOS" << "ANA%" << true;
+        QTest::newRow("suffix miss") << "ANA CABELOS" << "%ANA" << false;
+        QTest::newRow("underscore") << "ANA" << "A_A" << true;
+        QTest::newRow("underscore needs a char") << "AA" << "A_A" << false;
+        QTest::newRow("trailing blanks of CHAR") << "F         " << "F" << true;
+        QTest::newRow("empty pattern") << "" << "" << true;
+        QTest::newRow("only percent") << "" << "%%" << true;
+        QTest::newRow("percent then underscore") << "AB" << "%_B" << true;
+        QTest::newRow("backtrack needed") << "ABABC" << "%ABC" << true;
+        QTest::newRow("many percent, miss") << QString(60, QLatin1Char('A')) << "%A%A%A%A%A%A%A%A%B" << false;
+        QTest::newRow("many percent, long miss") << QString(20000, QLatin1Char('A'))
+                                                 << "%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%A%B" << false;
+        QTest::newRow("many percent, hit") << QString(60, QLatin1Char('A')) + "B" << "%A%A%A%A%A%A%A%A%B" << true;
+    }
+    void likeMatchesInLinearTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(likeMatch(text, pattern), matches);
     }
 
     void refusesARowChangedMeanwhile()

@@ -91,6 +91,48 @@ private Q_SLOTS:
         QCOMPARE(Decimal::fromCents(1000).dividedBy(Decimal::fromCents(300))->cents(), 333LL);
         QCOMPARE(Decimal::fromCents(-2050).toPlainString(), QStringLiteral("-20.50"));
     }
+
+    // Past NUMERIC(18,2) the arithmetic refuses instead of wrapping around.
+    void refusesResultsBeyondTheColumn()
+    {
+        const Decimal huge = Decimal::fromCents(999'999'999'999'999'900LL); // 9.999.999.999.999.999,00
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, Decimal::fromInt(9'999'999'999'999'999LL) * Decimal::fromCents(1050));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, huge + Decimal::fromInt(1));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, -huge - Decimal::fromInt(1));
+        Decimal sum = huge;
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, sum += Decimal::fromInt(1));
+        QCOMPARE(sum, huge); // unchanged by the refused addition
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, Decimal::fromInt(INT64_MAX / 10));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, Decimal::fromDouble(1e30));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, Decimal::fromScaled(INT64_MAX, 0));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, huge.dividedBy(Decimal::fromCents(1)));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, Decimal::percentOf(huge, Decimal::fromCents(1)));
+        // The limit itself is fine, and the refusal says why in Portuguese.
+        QCOMPARE((huge + Decimal::fromCents(99)).cents(), Decimal::maxCents);
+        QCOMPARE((Decimal::fromInt(9'999'999'999'999'999LL) * Decimal::fromInt(1)).cents(), 999'999'999'999'999'900LL);
+        try {
+            (void)(huge * huge);
+            QFAIL("no overflow");
+        } catch (const DbError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("ultrapassa o limite")));
+        }
+    }
+
+    // Digits of other scripts are refused, never read as zero.
+    void refusesNonAsciiDigits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("full-width") << QStringLiteral("\uFF11\uFF12,50");
+        QTest::newRow("arabic-indic") << QStringLiteral("\u0661\u0662");
+        QTest::newRow("devanagari cents") << QStringLiteral("12,\u0966\u0967");
+        QTest::newRow("superscript") << QStringLiteral("\u00B2");
+    }
+    void refusesNonAsciiDigits()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!Decimal::parse(text).has_value());
+        QVERIFY(!Decimal::parse(text, QLocale(QLocale::Portuguese, QLocale::Brazil)).has_value());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDecimal)

@@ -40,6 +40,13 @@ public:
                      + "\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n"
                      + corpo;
     }
+    // A 200 answer whose connection closes before the promised body ends.
+    void responderCortado(const QByteArray& inicio)
+    {
+        m_silencioso = false;
+        m_resposta = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                     + QByteArray::number(inicio.size() + 1000) + "\r\nConnection: close\r\n\r\n" + inicio;
+    }
     // Takes the request and keeps the connection open without a word.
     void naoResponder() { m_silencioso = true; }
 

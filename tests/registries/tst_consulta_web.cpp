@@ -139,7 +139,8 @@ private Q_SLOTS:
         QTest::newRow("200 json array") << 200 << QByteArray(R"([{"logradouro": "X"}])") << Preenchimento();
         QTest::newRow("200 empty body") << 200 << QByteArray() << Preenchimento();
         QTest::newRow("404") << 404 << CepCompleto << Preenchimento();
-        QTest::newRow("400") << 400 << QByteArray("<h1>Bad Request</h1>") << aviso();
+        // A refused CEP is an answer, not a network failure.
+        QTest::newRow("400") << 400 << QByteArray("<h1>Bad Request</h1>") << Preenchimento();
         QTest::newRow("500") << 500 << CepCompleto << Preenchimento();
         QTest::newRow("204") << 204 << QByteArray() << Preenchimento();
         QTest::newRow("never answers") << 0 << QByteArray() << Preenchimento();
@@ -187,8 +188,9 @@ private Q_SLOTS:
                        {"CIDADE", "RIO"},
                        {"ESTADO", "RJ"}});
         QTest::newRow("200 not json") << 200 << QByteArray("Service Unavailable") << Preenchimento();
-        QTest::newRow("404") << 404 << QByteArray(R"({"message": "CNPJ não encontrado"})") << aviso();
-        QTest::newRow("400") << 400 << QByteArray(R"({"message": "CNPJ inválido"})") << aviso();
+        // "Not found" and "refused" are answers, not network failures.
+        QTest::newRow("404") << 404 << QByteArray(R"({"message": "CNPJ não encontrado"})") << Preenchimento();
+        QTest::newRow("400") << 400 << QByteArray(R"({"message": "CNPJ inválido"})") << Preenchimento();
         QTest::newRow("500") << 500 << QByteArray() << Preenchimento();
         QTest::newRow("403") << 403 << QByteArray() << Preenchimento();
         QTest::newRow("never answers") << 0 << QByteArray() << Preenchimento();
@@ -207,6 +209,18 @@ private Q_SLOTS:
         const Preenchimento p = WebLookup::preenchimentoCnpj(resposta);
         QCOMPARE(p.campos, esperado.campos);
         QCOMPARE(p.avisarErroConexao, esperado.avisarErroConexao);
+    }
+
+    // The connection that breaks off an answer is the one failure reported.
+    void brokenOffAnswer()
+    {
+        m_servidor->responderCortado(QByteArray("{\"logradouro\": \"Pra"));
+        const auto cep = WebLookup::get(WebLookup::enderecoCep("01001000"));
+        QCOMPARE(cep.status, 200);
+        QVERIFY(cep.falhou);
+        QCOMPARE(WebLookup::preenchimentoCep(cep), aviso());
+        m_servidor->responderCortado(QByteArray("{\"cnpj\": \"5050"));
+        QCOMPARE(WebLookup::preenchimentoCnpj(WebLookup::get(WebLookup::enderecoCnpj("50505050000107"))), aviso());
     }
 
     // Nobody listening: no status, nothing filled, nothing shown.

@@ -199,10 +199,11 @@ private Q_SLOTS:
         QTest::newRow("200, missing members, nulls and numbers")
             << 200 << QByteArray(R"({"cnpj": 50505050000107, "nome_fantasia": null, "razao_social": "X", "numero": 77})")
             << "" << "" << "77" << "";
+        // Not found and refused are answers: nothing filled, nothing shown.
         QTest::newRow("404") << 404 << QByteArray(R"({"message": "CNPJ 50505050000107 não encontrado."})")
-                             << "BETO AUTO" << "RUA VELHA" << "1" << ErroConexao;
+                             << "BETO AUTO" << "RUA VELHA" << "1" << "";
         QTest::newRow("400") << 400 << QByteArray(R"({"message": "CNPJ inválido"})") << "BETO AUTO" << "RUA VELHA"
-                             << "1" << ErroConexao;
+                             << "1" << "";
         QTest::newRow("500") << 500 << QByteArray() << "BETO AUTO" << "RUA VELHA" << "1" << "";
         QTest::newRow("not json") << 200 << QByteArray("<html>oops</html>") << "BETO AUTO" << "RUA VELHA" << "1"
                                   << "";
@@ -254,7 +255,7 @@ private Q_SLOTS:
             << 200 << QByteArray(R"({"logradouro": null, "bairro": 12, "localidade": 2.5, "uf": "RJ"})")
             << QStringList{"", "12", "2.5", "RJ"} << "" << true;
         QTest::newRow("404") << 404 << CepCompleto << antes << "" << false;
-        QTest::newRow("400") << 400 << QByteArray("<h1>Bad Request</h1>") << antes << ErroConexao << false;
+        QTest::newRow("400") << 400 << QByteArray("<h1>Bad Request</h1>") << antes << "" << false;
         QTest::newRow("not json") << 200 << QByteArray("<html>oops</html>") << antes << "" << false;
         QTest::newRow("never answers") << 0 << QByteArray() << antes << "" << false;
     }

@@ -281,7 +281,8 @@ private Q_SLOTS:
     }
 
     // A deletion the database refuses (the customer has an order) brings
-    // the row back, still in edit mode.
+    // the row back, says why in Portuguese, and the page returns to browsing:
+    // another customer picked afterwards is shown.
     void refusedDeleteRestoresRow()
     {
         start();
@@ -293,13 +294,19 @@ private Q_SLOTS:
 
         QCOMPARE(m_msg->shown().size(), 2);
         QCOMPARE(m_msg->shown().last().kind, MessageService::Kind::Plain);
-        QVERIFY2(m_msg->lastText().startsWith(QStringLiteral("Erro ao excluir o registro: ")), qPrintable(m_msg->lastText()));
+        QCOMPARE(m_msg->lastText(), QStringLiteral("Erro ao excluir o registro: O registro não pode ser excluído "
+                                                   "porque há pedidos ligados a ele."));
         QCOMPARE(cell("SELECT COUNT(*) FROM CLIENTE WHERE ID = 2").toInt(), 1);
         QCOMPARE(m_frm->cdsCadastro->rowCount(), 1);
         QCOMPARE(m_frm->cdsCadastro->asString("FANTASIA"), QStringLiteral("BETO AUTO"));
         QCOMPARE(edit(form(), "edtFantasia")->text(), QStringLiteral("BETO AUTO"));
-        QVERIFY(m_frm->cdsCadastro->isEditing());
-        checkMode({false, true, true, true, true});
+        QVERIFY(!m_frm->cdsCadastro->isEditing());
+        QVERIFY(!m_frm->cdsCadastro->hasChanges());
+        checkMode({true, true, false, false, false});
+        clickTab(form(), "pgConsulta");
+        openRecord(form(), 1);
+        QCOMPARE(m_msg->shown().size(), 2);
+        QCOMPARE(edit(form(), "edtFantasia")->text(), QStringLiteral("ANA CABELEIREIRA"));
     }
 
     // The close button (and the window's close box) drops a pending edit.

@@ -7,6 +7,7 @@
 #include "data/Clock.h"
 #include "data/DataSource.h"
 #include "data/DbError.h"
+#include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
 #include "sales/AgendaRules.h"
@@ -27,6 +28,9 @@
 TfrmAgendaDeHorarios* frmAgendaDeHorarios = nullptr;
 
 namespace {
+const QString kAgendamentoSumiu =
+    QStringLiteral("Este agendamento foi alterado ou excluído em outra janela. A agenda foi recarregada.");
+
 TfrmPedidos& pedidos()
 {
     if (!frmPedidos)
@@ -214,9 +218,15 @@ void TfrmAgendaDeHorarios::btnEditarClick()
     ui->btnDeletar->setEnabled(true);
     ui->btnNovo->setEnabled(false);
     descartarNovoIntocado();
+    atualizarAgendamentos();
     const QVariant idAgenda = horarioAtual(QStringLiteral("ID_AGENDA"));
-    if (!idAgenda.isNull() && cdsAgenda->locate(QStringLiteral("ID"), idAgenda))
-        cdsAgenda->edit();
+    if (idAgenda.isNull())
+        return;
+    if (!cdsAgenda->locate(QStringLiteral("ID"), idAgenda)) {
+        recarregarDia(kAgendamentoSumiu);
+        return;
+    }
+    cdsAgenda->edit();
 }
 
 void TfrmAgendaDeHorarios::dbAgendaDblClick(const QString& field)
@@ -227,9 +237,16 @@ void TfrmAgendaDeHorarios::dbAgendaDblClick(const QString& field)
     const QDate dia = ui->Calendario->selectedDate();
     const QTime hora = cdsHorario->value(QStringLiteral("HORA")).toTime();
     if (isPastSlot(dia, hora, Clock::now())) {
-        Msg::information(QStringLiteral("Não é possível Agendar. Horário inferior a hora atual"), this);
+        Msg::informationYes(QStringLiteral("Não é possível Agendar. Horário inferior a hora atual"), this);
         return;
     }
+    // A slot may hold several appointments (several chairs), but not by accident.
+    const QString ocupante = clienteAgendado(cdsHorario->value(QStringLiteral("ID")), dia,
+                                             cdsAgenda->value(QStringLiteral("ID")));
+    if (!ocupante.isEmpty()
+        && !Msg::confirm(QStringLiteral("Este horário já está agendado para %1. Deseja agendar mesmo assim?").arg(ocupante),
+                         this))
+        return;
     const int cliente = ScreenLinks::selecionarCliente();
     if (cliente == -1)
         return;
@@ -247,13 +264,64 @@ void TfrmAgendaDeHorarios::dbAgendaDblClick(const QString& field)
         cdsAgenda->edit();
 }
 
+QString TfrmAgendaDeHorarios::clienteAgendado(const QVariant& idHora, const QDate& dia, const QVariant& exceto) const
+{
+    // Read from the database: another window may have booked the slot.
+    SqlQuery* busca = dm->sqlBusca;
+    busca->close();
+    busca->params().clear();
+    busca->setSql(QStringLiteral("SELECT FIRST 1 COALESCE(C.FANTASIA, '') AS NOME FROM AGENDA A "
+                                 "LEFT JOIN CLIENTE C ON C.ID = A.ID_CLIENTE "
+                                 "WHERE A.ID_HORA = :ID_HORA AND A.DATA = :DATA AND A.ID IS DISTINCT FROM :ID "
+                                 "ORDER BY A.ID"));
+    busca->setParam(QStringLiteral("ID_HORA"), idHora);
+    busca->setParam(QStringLiteral("DATA"), dia);
+    busca->setParam(QStringLiteral("ID"), exceto);
+    busca->open();
+    const bool ocupado = !busca->isEmpty();
+    const QString nome = ocupado ? busca->asString(QStringLiteral("NOME")) : QString();
+    busca->close();
+    if (!ocupado)
+        return {};
+    return nome.isEmpty() ? QStringLiteral("outro cliente") : nome;
+}
+
+bool TfrmAgendaDeHorarios::atualizarAgendamentos()
+{
+    // Appointments made, moved or emitted in another window since this one
+    // read them; a change in progress here is kept.
+    if (cdsAgenda->isEditing() || cdsAgenda->hasChanges())
+        return false;
+    cdsAgenda->refresh();
+    return true;
+}
+
+void TfrmAgendaDeHorarios::recarregarDia(const QString& aviso)
+{
+    cdsAgenda->cancelUpdates();
+    cdsAgenda->refresh();
+    carregarHorarios();
+    ui->btnGravar->setEnabled(false);
+    ui->btnDeletar->setEnabled(false);
+    ui->btnNovo->setEnabled(true);
+    if (!aviso.isEmpty())
+        Msg::information(aviso, this);
+}
+
 void TfrmAgendaDeHorarios::btnGravarClick()
 {
     ui->btnGravar->setEnabled(false);
     ui->btnDeletar->setEnabled(false);
     ui->btnNovo->setEnabled(true);
     descartarNovoIntocado();
-    cdsAgenda->applyUpdates();
+    try {
+        cdsAgenda->applyUpdates();
+    } catch (const DbError& e) {
+        // Changed or removed in another window: nothing was written; the day
+        // is shown as it is now.
+        recarregarDia(QStringLiteral("Erro ao gravar o agendamento: ") + e.message());
+        return;
+    }
     carregarHorarios();
 }
 
@@ -265,10 +333,13 @@ void TfrmAgendaDeHorarios::btnDeletarClick()
     if (idAgenda.isNull())
         return;
     descartarNovoIntocado();
-    if (cdsAgenda->locate(QStringLiteral("ID"), idAgenda)) {
-        cdsAgenda->deleteRecord();
-        btnGravarClick();
+    atualizarAgendamentos();
+    if (!cdsAgenda->locate(QStringLiteral("ID"), idAgenda)) {
+        recarregarDia(kAgendamentoSumiu);
+        return;
     }
+    cdsAgenda->deleteRecord();
+    btnGravarClick();
 }
 
 void TfrmAgendaDeHorarios::btnCancelarClick()
@@ -281,13 +352,23 @@ void TfrmAgendaDeHorarios::btnPedidoClick()
     const QVariant idAgenda = horarioAtual(QStringLiteral("ID_AGENDA"));
     if (idAgenda.isNull())
         return;
-    // Only an appointment that has no order yet, as this window holds it.
+    // Only an appointment that has no order yet, as the database holds it.
+    atualizarAgendamentos();
+    bool existe = false;
     bool semPedido = false;
     for (int row = 0; row < cdsAgenda->rowCount(); ++row)
-        if (sameValue(cdsAgenda->rowValue(row, QStringLiteral("ID")), idAgenda))
+        if (sameValue(cdsAgenda->rowValue(row, QStringLiteral("ID")), idAgenda)) {
+            existe = true;
             semPedido = cdsAgenda->rowValue(row, QStringLiteral("ID_PEDIDO")).isNull();
-    if (!semPedido)
+        }
+    if (!existe) {
+        recarregarDia(kAgendamentoSumiu);
         return;
+    }
+    if (!semPedido) {
+        recarregarDia(QStringLiteral("O pedido deste agendamento já foi emitido."));
+        return;
+    }
     if (!Msg::confirm(QStringLiteral("Deseja Emitir o Pedido Agora?"), this))
         return;
 
@@ -299,14 +380,22 @@ void TfrmAgendaDeHorarios::btnPedidoClick()
     cdsAgenda->setFiltered(true);
     cdsAgenda->edit();
     cdsAgenda->setValue(QStringLiteral("ENCERRADO"), QStringLiteral("T"));
-    const int pedido = pedidos().EmitirPedido(int(cdsAgenda->asInteger(QStringLiteral("ID_CLIENTE"))));
+    // The order and the appointment's link to it in one transaction: an
+    // appointment that another window emitted meanwhile refuses the link,
+    // and the order goes with it.
+    const int pedido = pedidos().EmitirPedido(int(cdsAgenda->asInteger(QStringLiteral("ID_CLIENTE"))),
+                                              [this](FbTransaction& transaction, int idPedido) {
+                                                  if (!cdsAgenda->isEditing())
+                                                      cdsAgenda->edit();
+                                                  cdsAgenda->setValue(QStringLiteral("ID_PEDIDO"), idPedido);
+                                                  cdsAgenda->applyUpdates(transaction);
+                                              });
     if (pedido < 0) {
-        // The order was not saved (the order screen said why): the appointment stays as it was.
-        cdsAgenda->cancel();
+        // Nothing was stored (the order screen said why): the day as it is now.
+        recarregarDia(QString());
         return;
     }
-    cdsAgenda->setValue(QStringLiteral("ID_PEDIDO"), pedido);
-    cdsAgenda->applyUpdates();
+    cdsAgenda->mergeChangeLog();
     cdsAgenda->refresh();
     pedidos().VisualizarPedido(cdsAgenda->asString(QStringLiteral("ID_PEDIDO")));
 }

@@ -4,6 +4,7 @@
 // turns one into a sales order. Opened without being modal, one new window
 // each time, so several agendas can stay open side by side.
 
+#include <QDate>
 #include <QDialog>
 
 namespace Ui {
@@ -41,6 +42,13 @@ protected:
 private:
     void carregarHorarios();
     void descartarNovoIntocado();
+    // The customer booked in the slot on that day by another appointment than
+    // `exceto`; empty when the slot is free.
+    QString clienteAgendado(const QVariant& idHora, const QDate& dia, const QVariant& exceto) const;
+    // Re-reads the appointments when nothing is pending here.
+    bool atualizarAgendamentos();
+    // Drops what is pending, shows the day as stored and says why, if given.
+    void recarregarDia(const QString& aviso);
     QVariant horarioAtual(const QString& field) const;
     RowStyle dbAgendaDrawColumnCell(int row, const QString& field) const;
     void cdsHorarioAfterScroll();

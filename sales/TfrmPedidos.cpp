@@ -701,6 +701,8 @@ void TfrmPedidos::salvarPedido()
     cdsPedido->applyUpdates(transaction);
     if (cdsItensPedido->isActive())
         cdsItensPedido->applyUpdates(transaction);
+    if (m_gravarJunto)
+        m_gravarJunto(transaction, int(cdsPedido->asInteger(QStringLiteral("ID"))));
     transaction.commit();
     cdsPedido->mergeChangeLog();
     if (cdsItensPedido->isActive())
@@ -721,6 +723,12 @@ int TfrmPedidos::EmitirPedido(int ID_CLIENTE)
     cdsPedido->post();
     const int id = int(cdsPedido->asInteger(QStringLiteral("ID")));
     return btnGravarClick() ? id : -1;
+}
+
+int TfrmPedidos::EmitirPedido(int ID_CLIENTE, const std::function<void(FbTransaction&, int)>& junto)
+{
+    QScopedValueRollback<std::function<void(FbTransaction&, int)>> gravarJunto(m_gravarJunto, junto);
+    return EmitirPedido(ID_CLIENTE);
 }
 
 void TfrmPedidos::VisualizarPedido(const QString& ID_PEDIDO)

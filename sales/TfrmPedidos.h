@@ -6,6 +6,7 @@
 #include "data/Decimal.h"
 
 #include <QDialog>
+#include <functional>
 
 namespace Ui {
 class TfrmPedidos;
@@ -13,6 +14,7 @@ class TfrmPedidos;
 
 class ClientDataSet;
 class DataSource;
+class FbTransaction;
 class GridBinding;
 class Provider;
 class RecordPage;
@@ -28,6 +30,9 @@ public:
     // Creates and saves an order for the customer, without items. Returns its
     // number, or -1 when the save failed (the user has been told why).
     int EmitirPedido(int ID_CLIENTE);
+    // The same, with `junto` writing in the order's own transaction (given
+    // the new order's number): both are stored or neither is.
+    int EmitirPedido(int ID_CLIENTE, const std::function<void(FbTransaction&, int idPedido)>& junto);
     // Shows this screen (not modally) with the open order of that number on
     // the record page. An order that is not open goes to the emitted-orders
     // screen, and this one closes.
@@ -133,6 +138,8 @@ private:
     RecordPage* m_pagina = nullptr;
     bool m_pedidoEmitido = false;
     bool m_semCarregar = false;
+    // Written with the order by the save in progress (see EmitirPedido).
+    std::function<void(FbTransaction&, int)> m_gravarJunto;
 };
 
 // The hidden instance that the agenda calls; created by the start-up.

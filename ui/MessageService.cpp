@@ -16,6 +16,9 @@ public:
         case Kind::Information:
             QMessageBox::information(parent, title, text, QMessageBox::Ok);
             return true;
+        case Kind::InformationYes:
+            QMessageBox::information(parent, title, text, QMessageBox::Yes, QMessageBox::Yes);
+            return true;
         case Kind::Confirmation:
             return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                    == QMessageBox::Yes;
@@ -59,6 +62,10 @@ namespace Msg {
 void information(const QString& text, QWidget* parent)
 {
     MessageService::instance().show(MessageService::Kind::Information, text, parent);
+}
+void informationYes(const QString& text, QWidget* parent)
+{
+    MessageService::instance().show(MessageService::Kind::InformationYes, text, parent);
 }
 bool confirm(const QString& text, QWidget* parent)
 {

@@ -17,7 +17,8 @@ class QWidget;
 
 class MessageService {
 public:
-    enum class Kind { Information, Confirmation, Warning, Error, Plain };
+    // InformationYes: an information box whose one button is Yes ("Sim").
+    enum class Kind { Information, Confirmation, Warning, Error, Plain, InformationYes };
 
     virtual ~MessageService() = default;
     // Shows a box; for Confirmation returns true on Yes. Other kinds return true.
@@ -32,6 +33,8 @@ public:
 // Short forms used by the screens.
 namespace Msg {
 void information(const QString& text, QWidget* parent = nullptr);
+// An information box with a single Yes button where the screen asks for one.
+void informationYes(const QString& text, QWidget* parent = nullptr);
 bool confirm(const QString& text, QWidget* parent = nullptr);
 void warning(const QString& text, QWidget* parent = nullptr);
 void error(const QString& text, QWidget* parent = nullptr);

@@ -230,7 +230,8 @@ private Q_SLOTS:
             QCOMPARE(agendamentos(), 1);
         } else {
             QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("Não é possível Agendar. Horário inferior a hora atual")});
-            QCOMPARE(m_msg->shown().first().kind, MessageService::Kind::Information);
+            // One button, Yes ("Sim").
+            QCOMPARE(m_msg->shown().first().kind, MessageService::Kind::InformationYes);
             QCOMPARE(m_picks, 0);
             QCOMPARE(agendamentos(), 0);
         }
@@ -349,9 +350,10 @@ private Q_SLOTS:
         QVERIFY(m_pedidos->isVisible());
         QCOMPARE(w<QLineEdit>("edtNumPedido", m_pedidos.get())->text(), QString::number(pedido));
 
-        // Again for the same appointment: nothing.
+        // Again for the same appointment: no second order, and a word why.
         click("btnPedido");
-        QCOMPARE(m_msg->shown().size(), 2);
+        QCOMPARE(m_msg->shown().size(), 3);
+        QCOMPARE(m_msg->lastText(), QStringLiteral("O pedido deste agendamento já foi emitido."));
         QCOMPARE(db("SELECT COUNT(*) FROM PEDIDO").toInt(), 1);
 
         // After a reload the slot offers "Vis. Pedido" instead.
@@ -371,7 +373,7 @@ private Q_SLOTS:
 
         // A free slot has nothing to emit.
         click("btnPedido");
-        QCOMPARE(m_msg->shown().size(), 2);
+        QCOMPARE(m_msg->shown().size(), 3);
     }
 
     // The order cannot be saved (the session company does not exist): the
@@ -418,6 +420,89 @@ private Q_SLOTS:
         click("btnCancelar");
         QVERIFY(!m_frm->isVisible());
         QVERIFY(other.isVisible());
+    }
+
+    // Booking into a slot that holds an appointment asks first; No leaves
+    // everything as it was.
+    void doubleBookingAsksFirst()
+    {
+        agendar(1, 1, kAmanha, 3, QStringLiteral("08:00"));
+        abrirAgenda();
+        selecionarDia(kAmanha);
+        click("btnNovo");
+        m_msg->answerNext(false);
+        duploClique(QTime(8, 0));
+        const QString pergunta =
+            QStringLiteral("Este horário já está agendado para ANA CABELOS. Deseja agendar mesmo assim?");
+        QCOMPARE(m_msg->texts(), QStringList{pergunta});
+        QCOMPARE(m_msg->shown().first().kind, MessageService::Kind::Confirmation);
+        QCOMPARE(m_picks, 0);
+        QCOMPARE(agendamentos(), 1);
+        m_pickAnswer = 2;
+        m_msg->answerNext(true);
+        duploClique(QTime(8, 0));
+        QCOMPARE(m_picks, 1);
+        QCOMPARE(agendamentos(), 2);
+        QCOMPARE(db("SELECT COUNT(*) FROM AGENDA WHERE ID_HORA = 3 AND ID_CLIENTE = 2").toInt(), 1);
+        // A free slot asks nothing.
+        m_msg->clear();
+        click("btnGravar");
+        click("btnNovo");
+        duploClique(QTime(9, 0));
+        QVERIFY(m_msg->shown().isEmpty());
+        QCOMPARE(agendamentos(), 3);
+    }
+
+    // Another window emitted the booking's order while this one asked: the
+    // new order and the link are refused together, the window says so and
+    // shows the day as stored, and keeps working.
+    void staleWindowCreatesNoStrayOrder()
+    {
+        agendar(1, 1, kAmanha, 3, QStringLiteral("08:00"));
+        abrirAgenda();
+        selecionarDia(kAmanha);
+        selecionarHorario(QTime(8, 0));
+        m_msg->onShow = [this](const RecordingMessageService::Shown& box) {
+            if (box.text != QLatin1String("Deseja Emitir o Pedido Agora?"))
+                return;
+            m_session->exec(QStringLiteral("INSERT INTO PEDIDO (ID, ID_CLIENTE, DATA) VALUES (99, 1, CURRENT_DATE)"));
+            m_session->exec(QStringLiteral("UPDATE AGENDA SET ID_PEDIDO = 99, ENCERRADO = 'T' WHERE ID = 1"));
+        };
+        click("btnPedido");
+        m_msg->onShow = nullptr;
+        QCOMPARE(db("SELECT COUNT(*) FROM PEDIDO").toInt(), 1);
+        QCOMPARE(db("SELECT ID_PEDIDO FROM AGENDA WHERE ID = 1").toInt(), 99);
+        QCOMPARE(m_msg->shown().size(), 2);
+        QVERIFY2(m_msg->lastText().contains(QStringLiteral("alterado ou excluído por outro usuário")),
+                 qPrintable(m_msg->lastText()));
+        ClientDataSet* agenda = w<ClientDataSet>("cdsAgenda");
+        QVERIFY(!agenda->hasChanges());
+        QVERIFY(!agenda->isFiltered());
+
+        // A booking made in another window is deleted from this one.
+        agendar(2, 2, kAmanha, 5, QStringLiteral("09:00"));
+        selecionarDia(kHoje);
+        selecionarDia(kAmanha);
+        selecionarHorario(QTime(9, 0));
+        m_msg->clear();
+        click("btnEditar");
+        QVERIFY(w<ClientDataSet>("cdsAgenda")->isEditing());
+        click("btnDeletar");
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("Deseja realmente excluir o registro selecionado?")});
+        QCOMPARE(db("SELECT COUNT(*) FROM AGENDA WHERE ID = 2").toInt(), 0);
+
+        // A booking removed in another window: said, and the day reloaded.
+        agendar(3, 2, kAmanha, 5, QStringLiteral("09:00"));
+        selecionarDia(kHoje);
+        selecionarDia(kAmanha);
+        selecionarHorario(QTime(9, 0));
+        m_session->exec(QStringLiteral("DELETE FROM AGENDA WHERE ID = 3"));
+        m_msg->clear();
+        click("btnPedido");
+        QCOMPARE(m_msg->lastText(), QStringLiteral("Este agendamento foi alterado ou excluído em outra janela. "
+                                                   "A agenda foi recarregada."));
+        QCOMPARE(db("SELECT COUNT(*) FROM PEDIDO").toInt(), 1);
+        QVERIFY(celula(QTime(9, 0), kColNome).toString().isEmpty());
     }
 };
 

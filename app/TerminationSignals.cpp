@@ -11,23 +11,16 @@
 #include <QWidget>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
-int g_pipe[2] = {-1, -1};
+int g_signals = -1;
 
-void onSignal(int)
-{
-    const char byte = 1;
-    // Only async-signal-safe work here.
-    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
-}
-
-// Closes what is open above the main loop (boxes, modal screens), and the
-// windows beside it, until the main loop is the only one left.
+// Closes what is open (boxes, modal screens, the windows beside the main
+// one) and ends the event loops, until none is left.
 void closeWindows(QPointer<QWidget> closing)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -38,8 +31,13 @@ void closeWindows(QPointer<QWidget> closing)
         else
             w->close();
     }
-    if (QThread::currentThread()->loopLevel() > 1)
+    // Every running loop ends (a dialog shown from a show handler may have
+    // been closed before its loop began); a box that a resumed handler
+    // opens next is closed on the next pass.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(0);
         QTimer::singleShot(20, qApp, [closing] { closeWindows(closing); });
+    }
 }
 
 } // namespace
@@ -48,22 +46,25 @@ namespace TerminationSignals {
 
 bool install()
 {
-    if (g_pipe[0] >= 0)
+    if (g_signals >= 0)
         return true;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
         return false;
-    ::fcntl(g_pipe[1], F_SETFL, ::fcntl(g_pipe[1], F_GETFL) | O_NONBLOCK);
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
+    g_signals = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (g_signals < 0)
+        return false;
+    auto* notifier = new QSocketNotifier(g_signals, QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        char buffer[16];
-        [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], buffer, sizeof buffer);
+        signalfd_siginfo info;
+        while (::read(g_signals, &info, sizeof info) == ssize_t(sizeof info)) {
+        }
         endApplication();
     });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    return true;
 }
 
 void endApplication(QWidget* closing)

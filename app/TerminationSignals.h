@@ -1,19 +1,21 @@
 #pragma once
 // SIGTERM (logout, systemctl, kill) and SIGINT end the application as
-// closing it does. The signal handler only writes a byte to a pipe; the Qt
-// loop reads it and closes every window (message boxes and modal screens
-// included, which drops what they were typing), then the loop ends and the
-// data module detaches the database.
+// closing it does: every window closes (message boxes and modal screens
+// included, which drops what they were typing), the event loops end, and
+// the data module detaches the database on the way out.
 //
-// Install after the database is attached: the embedded engine puts in its
-// own handlers when it loads, and these must be the ones in force.
+// The signals are blocked in every thread and read from a signalfd by the
+// Qt loop. A signal delivered the usual way interrupts the embedded
+// engine's threads, after which its detach never returns; blocked, it
+// reaches nobody but the loop. Install before the database is attached, so
+// that the engine's threads inherit the mask.
 
 class QWidget;
 
 namespace TerminationSignals {
-// Returns false when the handlers could not be put in place.
+// Returns false when the signals could not be taken over.
 bool install();
-// Closes every window (but `closing`, already on its way) and ends the main
-// loop once nothing nested is left.
+// Closes every window (but `closing`, already on its way) and ends the
+// event loops once nothing nested is left.
 void endApplication(QWidget* closing = nullptr);
 } // namespace TerminationSignals

@@ -15,14 +15,14 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Before the embedded engine starts its threads: they inherit the mask.
+    TerminationSignals::install();
     Startup::configureApplication(app);
 
     Tdm module(QCoreApplication::applicationDirPath());
     dm = &module;
     if (!module.DataModuleCreate())
         return 1;
-    // After the attach: the embedded engine installs signal handlers of its own.
-    TerminationSignals::install();
 
     TfrmPrincipal principal;
     frmPrincipal = &principal;

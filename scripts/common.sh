@@ -7,7 +7,7 @@ BUILD="${LUMERIO_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libgl-dev libgl1-mesa-dev libqt6opengl6-dev
-  firebird3.0-server-core firebird-dev firebird3.0-utils
+  firebird3.0-server-core firebird3.0-server firebird-dev firebird3.0-utils
   libsodium-dev
   xvfb xauth
 )

@@ -1,0 +1,258 @@
+// Several workstations on one database through a Firebird server, as the
+// README describes: a server started for the test (private root, private
+// port, a password made up for this run), two processes of the data module
+// on one database at once, and the second one's stale save refused.
+//
+// The same program is each workstation: started with "--estacao <folder>"
+// it opens the data module from that folder's Config.ini and answers the
+// commands "ler", "gravar <nome>" and "fim" on its standard input.
+
+#include "app/AppConfig.h"
+#include "app/IniFile.h"
+#include "app/Tdm.h"
+#include "data/ClientDataSet.h"
+#include "data/FbConnection.h"
+#include "data/Provider.h"
+#include "data/SqlQuery.h"
+#include "tests/support/TestDatabase.h"
+#include "ui/MessageService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+const QString FirebirdLib = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+const QString ServerBinary = QStringLiteral("/usr/sbin/firebird");
+const QString SystemSecurityDb = QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb");
+
+int estacao(const QString& pasta)
+{
+    QTextStream out(stdout);
+    RecordingMessageService boxes;
+    Tdm modulo(pasta);
+    if (!modulo.DataModuleCreate()) {
+        out << "falhou " << boxes.lastText().simplified() << Qt::endl;
+        return 2;
+    }
+    SqlQuery sql(modulo.Conexao, QStringLiteral("SELECT * FROM CLIENTE WHERE ID = 1"));
+    Provider dsp(&sql);
+    ClientDataSet cds;
+    cds.setProvider(&dsp);
+    out << "pronto" << Qt::endl;
+    QTextStream in(stdin);
+    for (QString linha; in.readLineInto(&linha);) {
+        try {
+            if (linha == QLatin1String("ler")) {
+                cds.close();
+                cds.open();
+                out << "lido " << cds.asString(QStringLiteral("FANTASIA")) << Qt::endl;
+            } else if (linha.startsWith(QLatin1String("gravar "))) {
+                cds.edit();
+                cds.setValue(QStringLiteral("FANTASIA"), linha.mid(7));
+                cds.applyUpdates();
+                out << "gravado" << Qt::endl;
+            } else {
+                return 0;
+            }
+        } catch (const std::exception& e) {
+            cds.cancelUpdates();
+            out << "recusado " << Msg::errorText(e).simplified() << Qt::endl;
+        }
+    }
+    return 0;
+}
+
+QString pedir(QProcess& p, const QString& comando)
+{
+    if (!comando.isEmpty())
+        p.write(comando.toUtf8() + '\n');
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!p.canReadLine() && relogio.elapsed() < 60000)
+        p.waitForReadyRead(1000);
+    return QString::fromUtf8(p.readLine()).trimmed();
+}
+
+} // namespace
+
+class TestServidor : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_raiz;
+    QProcess m_servidor;
+    int m_porta = 0;
+    QString m_senha;
+
+    QProcessEnvironment ambienteDoServidor() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), m_raiz.path());
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), m_raiz.filePath(QStringLiteral("lock")));
+        env.insert(QStringLiteral("FIREBIRD_TMP"), m_raiz.filePath(QStringLiteral("tmp")));
+        return env;
+    }
+
+    static int portaLivre()
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        return s.serverPort();
+    }
+
+    bool servidorAceita() const
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, quint16(m_porta));
+        return s.waitForConnected(500);
+    }
+
+private Q_SLOTS:
+    // A private server: its own root (configuration, security database with
+    // a password made up now, lock folder) and a free port.
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(ServerBinary), "firebird3.0-server is not installed (scripts/common.sh installs it)");
+        QVERIFY2(QFile::exists(SystemSecurityDb), "the server package's security database is missing");
+        QVERIFY(m_raiz.isValid());
+        const QDir raiz(m_raiz.path());
+        for (const char* nome : {"plugins", "intl", "UDF", "plugins.conf", "firebird.msg"})
+            QVERIFY(QFile::link(FirebirdLib + QLatin1Char('/') + QLatin1String(nome),
+                                raiz.filePath(QLatin1String(nome))));
+        QVERIFY(raiz.mkpath(QStringLiteral("lock")));
+        QVERIFY(raiz.mkpath(QStringLiteral("tmp")));
+        const QString seguranca = raiz.filePath(QStringLiteral("security3.fdb"));
+        QVERIFY(QFile::copy(SystemSecurityDb, seguranca));
+        QFile::setPermissions(seguranca, QFile::ReadOwner | QFile::WriteOwner);
+        m_porta = portaLivre();
+        QFile conf(raiz.filePath(QStringLiteral("firebird.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("RemoteServicePort = %1\nSecurityDatabase = %2\nServerMode = Super\n")
+                       .arg(m_porta)
+                       .arg(seguranca)
+                       .toUtf8());
+        conf.close();
+        QFile(raiz.filePath(QStringLiteral("databases.conf"))).open(QIODevice::WriteOnly);
+
+        m_senha = QString::number(QRandomGenerator::global()->generate64(), 36);
+        QProcess isql;
+        isql.setProcessEnvironment(ambienteDoServidor());
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                               seguranca});
+        QVERIFY2(isql.waitForStarted(), "isql-fb (firebird3.0-utils) did not start");
+        isql.write(QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1' USING PLUGIN Srp; COMMIT; QUIT;\n")
+                       .arg(m_senha)
+                       .toUtf8());
+        isql.closeWriteChannel();
+        QVERIFY(isql.waitForFinished(60000));
+        QVERIFY2(isql.exitCode() == 0, isql.readAllStandardError().constData());
+
+        m_servidor.setProcessEnvironment(ambienteDoServidor());
+        m_servidor.setProcessChannelMode(QProcess::MergedChannels);
+        m_servidor.start(ServerBinary, {});
+        QVERIFY2(m_servidor.waitForStarted(), "the Firebird server did not start");
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!servidorAceita() && relogio.elapsed() < 30000 && m_servidor.state() == QProcess::Running)
+            QTest::qWait(200);
+        QVERIFY2(servidorAceita(), qPrintable(QStringLiteral("the Firebird server does not listen on port %1: %2")
+                                                  .arg(m_porta)
+                                                  .arg(QString::fromLocal8Bit(m_servidor.readAll()))));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_servidor.state() != QProcess::NotRunning) {
+            m_servidor.terminate();
+            if (!m_servidor.waitForFinished(10000))
+                m_servidor.kill();
+            m_servidor.waitForFinished(5000);
+        }
+    }
+
+    // Two workstations on one database: both read the customer, the first
+    // saves, the second one's save of what it read earlier is refused and
+    // the first one's change stays.
+    void twoWorkstationsOneDatabase()
+    {
+        TestDatabase banco;
+        const QString caminho = QStringLiteral("127.0.0.1/%1:%2").arg(m_porta).arg(banco.path());
+        const QString ini = AppConfig(banco.folder()).path();
+        IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, caminho);
+        IniFile::write(ini, AppConfig::Section, AppConfig::UserKey, QStringLiteral("SYSDBA"));
+        IniFile::write(ini, AppConfig::Section, AppConfig::PasswordKey, m_senha);
+        {
+            FbConnection c;
+            c.setDatabase(caminho);
+            c.setPassword(m_senha);
+            c.open();
+            c.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
+        }
+
+        QProcess a, b;
+        for (QProcess* p : {&a, &b}) {
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--estacao"), banco.folder()});
+            QVERIFY(p->waitForStarted());
+            QCOMPARE(pedir(*p, {}), QStringLiteral("pronto"));
+        }
+        QCOMPARE(pedir(a, QStringLiteral("ler")), QStringLiteral("lido ANA"));
+        QCOMPARE(pedir(b, QStringLiteral("ler")), QStringLiteral("lido ANA"));
+        QCOMPARE(pedir(a, QStringLiteral("gravar ANA DA ESTACAO A")), QStringLiteral("gravado"));
+        const QString recusa = pedir(b, QStringLiteral("gravar ANA DA ESTACAO B"));
+        QVERIFY2(recusa.startsWith(QStringLiteral("recusado O registro foi alterado ou excluído por outro usuário")),
+                 qPrintable(recusa));
+        // After reading again the second one saves.
+        QCOMPARE(pedir(b, QStringLiteral("ler")), QStringLiteral("lido ANA DA ESTACAO A"));
+        QCOMPARE(pedir(b, QStringLiteral("gravar ANA DA ESTACAO B")), QStringLiteral("gravado"));
+        for (QProcess* p : {&a, &b}) {
+            p->write("fim\n");
+            QVERIFY(p->waitForFinished(30000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+
+        FbConnection c;
+        c.setDatabase(caminho);
+        c.setPassword(m_senha);
+        c.open();
+        QCOMPARE(scalar(c, QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID = 1")).toString(),
+                 QStringLiteral("ANA DA ESTACAO B"));
+    }
+
+    // A server path whose database does not exist: the connection says so.
+    void missingDatabaseOnTheServer()
+    {
+        QTemporaryDir pasta;
+        const QString ini = AppConfig(pasta.path()).path();
+        IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey,
+                       QStringLiteral("127.0.0.1/%1:/nao/existe/DADOS.FDB").arg(m_porta));
+        IniFile::write(ini, AppConfig::Section, AppConfig::UserKey, QStringLiteral("SYSDBA"));
+        IniFile::write(ini, AppConfig::Section, AppConfig::PasswordKey, m_senha);
+        RecordingMessageService boxes;
+        Tdm modulo(pasta.path());
+        QVERIFY(!modulo.DataModuleCreate());
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Erro ao conectar no banco de dados:\n")),
+                 qPrintable(boxes.lastText()));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--estacao") == 0)
+        return estacao(QString::fromLocal8Bit(argv[2]));
+    pinTestLocale();
+    TestServidor test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_servidor.moc"

@@ -13,6 +13,7 @@
 #include "ui/RowStyle.h"
 
 #include <QCheckBox>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -594,6 +595,86 @@ private Q_SLOTS:
         QCOMPARE(vendas->rowValue(shampoo, "EAN").toString(), QStringLiteral("7891234567895"));
         QVERIFY(gridModel(form(), "dbGridHistorico")->styleAt(shampoo, 0) == rowStyle(RowState::Emitted));
         QVERIFY(m_msg->shown().isEmpty());
+    }
+
+    // Text put into the fields by an assistive tool (the accessibility
+    // interface, as dictation does) is what "Gravar" stores.
+    void textFromAssistiveToolsIsStored()
+    {
+        start();
+        clickTab(form(), "pgCadastro");
+        clickButton("btnNovo");
+        auto dictate = [this](const char* name, const QString& text) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit(form(), name));
+            QVERIFY(a);
+            a->setText(QAccessible::Value, text);
+        };
+        dictate("edtFantasia", QStringLiteral("DITADO"));
+        dictate("edtRazaoSocial", QStringLiteral("DITADO PELA VOZ LTDA"));
+        dictate("edtEmail", QStringLiteral("voz@ditado.com"));
+        dictate("edtCidade", QStringLiteral("RECIFE"));
+        clickButton("btnGravar");
+        QVERIFY2(m_msg->shown().isEmpty(), qPrintable(m_msg->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(cell("SELECT FANTASIA || '|' || RAZAOSOCIAL || '|' || EMAIL || '|' || CIDADE FROM CLIENTE "
+                      "WHERE ID = 100")
+                     .toString(),
+                 QStringLiteral("DITADO|DITADO PELA VOZ LTDA|voz@ditado.com|RECIFE"));
+    }
+
+    // Another row double-clicked while a record is being edited: asked
+    // first; No goes back to the edited record, Yes shows the picked one.
+    void pickingAnotherRowWhileEditingAsks()
+    {
+        start();
+        openRecord(form(), 2);
+        clickButton("btnEditar");
+        retype(edit(form(), "edtFantasia"), QStringLiteral("BETO MUDADO"));
+        clickTab(form(), "pgConsulta");
+        m_msg->answerNext(false);
+        openRecord(form(), 1);
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("O registro em edição tem alterações não gravadas. "
+                                                            "Deseja descartá-las e abrir o registro escolhido?")});
+        QCOMPARE(m_msg->shown().first().kind, MessageService::Kind::Confirmation);
+        QCOMPARE(edit(form(), "edtFantasia")->text(), QStringLiteral("BETO MUDADO"));
+        QVERIFY(m_frm->cdsCadastro->isEditing());
+
+        clickTab(form(), "pgConsulta");
+        m_msg->answerNext(true);
+        openRecord(form(), 1);
+        QCOMPARE(m_msg->shown().size(), 2);
+        QCOMPARE(edit(form(), "edtFantasia")->text(), QStringLiteral("ANA CABELEIREIRA"));
+        QVERIFY(!m_frm->cdsCadastro->isEditing());
+        checkMode({true, true, false, false, false});
+        QCOMPARE(cell("SELECT FANTASIA FROM CLIENTE WHERE ID = 2").toString(), QStringLiteral("BETO AUTO"));
+    }
+
+    // The document is checked as stored, not as the mask shows it.
+    void documentCheckedAsStored()
+    {
+        start();
+        // 13 digits: the CPF mask shows a valid CPF in the first 11.
+        clickTab(form(), "pgCadastro");
+        clickButton("btnNovo");
+        retype(edit(form(), "edtFantasia"), QStringLiteral("TREZE"));
+        typeAndLeave(edit(form(), "edtCnpj"), QStringLiteral("9876543210012"));
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("CPF Inválido")});
+        clickButton("btnGravar");
+        QCOMPARE(m_msg->shown().size(), 1); // said once; the record may still be saved
+        QCOMPARE(cell("SELECT TRIM(CNPJ) FROM CLIENTE WHERE ID = 100").toString(), QStringLiteral("9876543210012"));
+
+        // A company switched to "PF" keeps its CNPJ stored: saying so at "Gravar".
+        m_msg->clear();
+        clickTab(form(), "pgConsulta");
+        openRecord(form(), 2);
+        clickButton("btnEditar");
+        auto* tipo = child<QComboBox>(form(), "cbTipo");
+        QTest::keyClick(tipo, Qt::Key_Up); // PJ -> PF
+        focusOut(tipo);
+        QCOMPARE(tipo->currentText(), QStringLiteral("PF"));
+        clickButton("btnGravar");
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("CPF Inválido")});
+        QCOMPARE(cell("SELECT TRIM(CNPJ) || TIPO FROM CLIENTE WHERE ID = 2").toString(),
+                 QStringLiteral("11222333000181PF"));
     }
 };
 

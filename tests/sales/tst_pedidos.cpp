@@ -657,6 +657,72 @@ private Q_SLOTS:
         QCOMPARE(count("ITENS_PEDIDO"), 0);
         QVERIFY(!cds("cdsPedido")->isEditing());
     }
+
+    // Enter on an item locks the product code only until that item is
+    // rewritten: a saved, new or reloaded order starts with the line open
+    // to the scanner.
+    void scannerWorksOnEveryNewOrLoadedOrder()
+    {
+        novoPedido();
+        adicionarDigitado(QStringLiteral("1"), QStringLiteral("1"));
+        QTableView* grid = w<QTableView>("dbGridItens");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(edit("edtCodProduto")->isReadOnly());
+        click("btnGravar");
+        QVERIFY(!edit("edtCodProduto")->isReadOnly());
+        click("btnNovo");
+        QVERIFY(!edit("edtCodProduto")->isReadOnly());
+        enterTextAndLeave(edit("edtCodCliente"), QStringLiteral("2"));
+        escanear(QStringLiteral("7891000100103"));
+        QCOMPARE(cds("cdsItensPedido")->rowCount(), 1);
+        QVERIFY(m_msg->shown().isEmpty());
+
+        // Locked again, then the window closed and opened: open once more.
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(edit("edtCodProduto")->isReadOnly());
+        click("btnCancelar");
+        m_frm->show();
+        click("btnNovo");
+        QVERIFY(!edit("edtCodProduto")->isReadOnly());
+        QVERIFY(edit("edtCodProduto")->text().isEmpty());
+    }
+
+    // The total label follows the order loaded from the list.
+    void totalFollowsTheLoadedOrder()
+    {
+        seedOrders();
+        showAgain();
+        novoPedido();
+        adicionarDigitado(QStringLiteral("1"), QStringLiteral("3"));
+        click("btnGravar");
+        QCOMPARE(w<QLabel>("lblTotal")->text(), QStringLiteral("VALOR PEDIDO R$ 31,50"));
+        gui::clickTab(m_frm.get(), "tsConsulta");
+        QTableView* lista = w<QTableView>("dbCliente");
+        const int linha = int(listedIds().indexOf(QStringLiteral("11"))); // R$ 250,75
+        QVERIFY(linha >= 0);
+        gui::doubleClickCell(lista, lista->model()->index(linha, 1));
+        QCOMPARE(edit("edtNumPedido")->text(), QStringLiteral("11"));
+        QCOMPARE(w<QLabel>("lblTotal")->text(), QStringLiteral("VALOR PEDIDO R$ 250,75"));
+    }
+
+    // A quantity whose total passes what the database holds is refused with
+    // a message; nothing changes and nothing is stored.
+    void hugeQuantityIsRefused()
+    {
+        novoPedido();
+        adicionarDigitado(QStringLiteral("1"), QStringLiteral("2"));
+        adicionarDigitado(QStringLiteral("1"), QStringLiteral("9999999999999999"));
+        QCOMPARE(m_msg->texts(),
+                 QStringList{QStringLiteral("O valor ultrapassa o limite permitido (R$ 9.999.999.999.999.999,99).")});
+        QCOMPARE(cds("cdsItensPedido")->rowCount(), 1);
+        QVERIFY(!cds("cdsItensPedido")->isEditing());
+        click("btnGravar");
+        QCOMPARE(db("SELECT VALOR FROM PEDIDO").value<Decimal>().cents(), 2100LL);
+        QCOMPARE(db("SELECT SUM(VALORTOTAL) FROM ITENS_PEDIDO").value<Decimal>().cents(), 2100LL);
+    }
 };
 
 QTEST_MAIN(TestPedidos)

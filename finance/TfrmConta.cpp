@@ -14,6 +14,7 @@
 #include "finance/FluxoCaixaLink.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmFornecedor.h"
+#include "ui/Accessibility.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
 #include "ui/ListFilter.h"
@@ -185,6 +186,8 @@ void TfrmConta::ligarControles()
     bindCurrency(ui->edtValorPago, dtsParcela, QStringLiteral("VALOR_PAGO"));
     bindCombo(ui->cbTipoRecebimento, dtsParcela, QStringLiteral("TIPO_RECEBIMENTO"));
     setUpperCaseInput(ui->edtBuscaFantasia);
+    setAccessibleCaption(ui->dbListaConta, QStringLiteral("Contas"));
+    setAccessibleCaption(ui->dbGridParcelas, QStringLiteral("Parcelas"));
     ui->dtpPagamento->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
 
     for (QWidget* wdg : {static_cast<QWidget*>(ui->edtBuscaFantasia), static_cast<QWidget*>(ui->edtBuscaFatura),

@@ -171,6 +171,8 @@ void TfrmConta::ligarControles()
     connect(m_gridParcelas, &GridBinding::keyPressed, this, [this](int key) {
         if (key == Qt::Key_Delete)
             guarded(this, [this] { dbGridParcelasDelete(); });
+        else if (key == Qt::Key_Insert)
+            guarded(this, [this] { dbGridParcelasInsert(); });
     });
 
     bindText(ui->edtCodigo, dtsConta, QStringLiteral("ID"));
@@ -308,6 +310,9 @@ void TfrmConta::descartarContaNova()
 
 void TfrmConta::reabrirLista()
 {
+    // A hidden window re-reads its list when it is shown again.
+    if (!isVisible() && cdsListaConta->isActive())
+        return;
     if (cdsListaConta->isActive())
         cdsListaConta->refresh();
     else
@@ -448,6 +453,7 @@ void TfrmConta::editar()
         ui->pgControl->setCurrentWidget(ui->tsCadastro);
     m_pagina->enter(RecordPage::Edit);
     m_gradeEditavel = true;
+    m_gridParcelas->setEditable(true);
     if (cdsConta->isActive() && !cdsConta->isEmpty())
         cdsConta->edit();
     if (cdsParcela->isActive() && !cdsParcela->isEmpty())
@@ -625,6 +631,16 @@ void TfrmConta::dbGridParcelasDelete()
     }
     if (Msg::confirm(QStringLiteral("Deseja realmente excluir o item selecionado?"), this))
         cdsParcela->deleteRecord();
+}
+
+void TfrmConta::dbGridParcelasInsert()
+{
+    // A new installment of the loaded account, typed into the grid.
+    if (!m_gradeEditavel || !cdsParcela->isActive() || !cdsConta->isActive() || cdsConta->isEmpty())
+        return;
+    cdsParcela->append();
+    cdsParcela->setValue(QStringLiteral("DATA_VENC"), Clock::today());
+    cdsParcela->post();
 }
 
 void TfrmConta::cdsParcelaAfterScroll()

@@ -95,6 +95,37 @@ private Q_SLOTS:
         QCOMPARE(accessibleCaption(btn(form(), "btnReceber")), QStringLiteral("Baixar"));
     }
 
+    void listaIgualAJuncaoOriginal()
+    {
+        // The list's customer join, written to use the customer's key, names
+        // the same customer as "the order's customer, or the counterpart of a
+        // customer account" on every kind of row.
+        f.exec("INSERT INTO PEDIDO (ID, ID_CLIENTE, VALOR, DATA) VALUES (600, 1, 0, '2026-12-01')");
+        f.exec("INSERT INTO CONTA (ID, ID_EMPRESA, ID_PEDIDO, TIPO, ORIGEM) VALUES (60, 1, 600, 'R', 'CLI')");
+        f.exec("INSERT INTO CONTA (ID, ID_EMPRESA, ID_PEDIDO, TIPO, ORIGEM) VALUES (61, 2, 600, 'R', 'CLI')");
+        f.exec("INSERT INTO CONTA (ID, ID_EMPRESA, ID_PEDIDO, TIPO, ORIGEM) VALUES (62, 1, 600, 'R', 'FOR')");
+        f.exec("INSERT INTO CONTA (ID, ID_EMPRESA, TIPO, ORIGEM) VALUES (63, 2, 'R', 'FOR')");
+        f.exec("INSERT INTO CONTA (ID, ID_EMPRESA, TIPO) VALUES (64, 1, 'R')");
+        f.exec("INSERT INTO CONTA (ID, TIPO, ORIGEM) VALUES (65, 'R', 'CLI')");
+        f.exec("INSERT INTO CONTA (ID, ID_EMPRESA, ID_PEDIDO, TIPO, ORIGEM) VALUES (66, 9, 600, 'R', 'CLI')");
+        const QString original = QStringLiteral(
+            "SELECT LIST(X, ' ') FROM (SELECT C.ID || ':' || COALESCE(CLI.FANTASIA ||' - '|| CLI.RAZAOSOCIAL, '-') "
+            "AS X FROM CONTA C "
+            "LEFT JOIN PEDIDO P ON P.ID = C.ID_PEDIDO AND P.ID_CLIENTE = C.ID_EMPRESA "
+            "LEFT JOIN CLIENTE CLI ON CLI.ID = P.ID_CLIENTE OR (CLI.ID = C.ID_EMPRESA AND C.ORIGEM = 'CLI') "
+            "WHERE C.TIPO = 'R' ORDER BY C.ID)");
+        ClientDataSet* lista = cds(form(), "cdsListaConta");
+        m_frm->hide();
+        m_frm->show();
+        QStringList usada;
+        for (int r = 0; r < lista->rowCount(); ++r)
+            usada << lista->rowValue(r, "ID").toString() + QLatin1Char(':')
+                         + (lista->rowValue(r, "CLIENTE").isNull() ? QStringLiteral("-")
+                                                                   : lista->rowValue(r, "CLIENTE").toString());
+        QCOMPARE(usada.join(QLatin1Char(' ')), f.value(original).toString());
+        QCOMPARE(usada.size(), 9); // one row per account, as before
+    }
+
     void buscas_data()
     {
         QTest::addColumn<QString>("caixa");
@@ -415,6 +446,37 @@ private Q_SLOTS:
         QCOMPARE(f.count("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = 10"), 2);
         QCOMPARE(f.cents("SELECT VALOR FROM CONTA WHERE ID = 10"), 20000);
         QCOMPARE(f.cents("SELECT VALOR_EM_ABERTO FROM CONTA WHERE ID = 10"), 10000);
+    }
+
+    void gradeEditavel()
+    {
+        abrir(11);
+        auto* grid = ctl<QTableView>(form(), "dbGridParcelas");
+        QAbstractItemModel* model = grid->model();
+        QVERIFY(!(model->flags(model->index(0, 2)) & Qt::ItemIsEditable));
+        click(btn(form(), "btnEditar"));
+        QVERIFY(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+        QTest::keyClick(grid, Qt::Key_Insert);
+        ClientDataSet* p = cds(form(), "cdsParcela");
+        QCOMPARE(p->rowCount(), 2);
+        const int row = p->recNo();
+        // Saved without an amount: refused, nothing stored, the row stays.
+        click(btn(form(), "btnGravar"));
+        QCOMPARE(f.msg->lastText(), QStringLiteral("Erro ao gravar os dados: Informe o valor e o vencimento de cada "
+                                                   "parcela."));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = 11"), 1);
+        QCOMPARE(p->rowCount(), 2);
+        QVERIFY(model->setData(model->index(row, 2), QStringLiteral("25,50")));
+        QVERIFY(!model->setData(model->index(row, 1), QStringLiteral("31/02/2027")));
+        QVERIFY2(f.msg->lastText().contains(QStringLiteral("não é um valor válido")), qPrintable(f.msg->lastText()));
+        QVERIFY(model->setData(model->index(row, 1), QStringLiteral("20/01/2027")));
+        f.msg->clear();
+        click(btn(form(), "btnGravar"));
+        QVERIFY2(f.msg->shown().isEmpty(), qPrintable(f.msg->texts().join('|')));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = 11 AND VALOR = 25.50 AND DATA_VENC = "
+                         "'2027-01-20' AND STATUS IS NULL"),
+                 1);
+        QCOMPARE(f.cents("SELECT VALOR FROM CONTA WHERE ID = 11"), 7550);
     }
 
     void visualizar()

@@ -6,6 +6,7 @@
 
 #include "tests/finance/ContaFixture.h"
 
+#include "app/ScreenCatalog.h"
 #include "data/DbError.h"
 #include "registries/TfrmCliente.h"
 #include "ui/Accessibility.h"
@@ -124,6 +125,17 @@ private Q_SLOTS:
                                                                    : lista->rowValue(r, "CLIENTE").toString());
         QCOMPARE(usada.join(QLatin1Char(' ')), f.value(original).toString());
         QCOMPARE(usada.size(), 9); // one row per account, as before
+    }
+
+    void menu()
+    {
+        for (const char* acao : {"acContaReceber", "acContaPagar"}) {
+            const auto& entries = ScreenCatalog::entries();
+            const auto it = std::find_if(entries.begin(), entries.end(),
+                                         [acao](const ScreenCatalog::Entry& e) { return qstrcmp(e.action, acao) == 0; });
+            QVERIFY(it != entries.end());
+            QVERIFY(bool(it->open));
+        }
     }
 
     void buscas_data()

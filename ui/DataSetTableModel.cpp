@@ -202,12 +202,19 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
         || index.column() >= m_columns.size() || !m_dataSet)
         return false;
     const int field = m_columns[index.column()].fieldIndex;
-    if (valueDisplayText(m_dataSet->rowValue(index.row(), field), false) == value.toString())
-        return false; // left as it was
+    const QVariant before = m_dataSet->rowValue(index.row(), field);
     try {
         m_dataSet->setRecNo(index.row());
+        const bool editing = m_dataSet->isEditing();
         m_dataSet->edit();
         m_dataSet->setValue(field, value);
+        const QVariant after = m_dataSet->value(field);
+        if (before.isNull() == after.isNull() && (before.isNull() || sameValue(before, after))) {
+            // Left as it was.
+            if (!editing)
+                m_dataSet->cancel();
+            return false;
+        }
         m_dataSet->post();
     } catch (const std::exception& e) {
         m_dataSet->cancelPending();

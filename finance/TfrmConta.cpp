@@ -76,6 +76,17 @@ TfrmConta::TfrmConta(QWidget* parent, bool receber) : QDialog(parent), ui(new Ui
 
 TfrmConta::~TfrmConta()
 {
+    // A window freed while showing a new, never saved account (the
+    // application ending) does not leave it behind either.
+    if (m_contaNova != 0 && dm && dm->Conexao->isOpen()) {
+        try {
+            FbTransaction transacao(*dm->Conexao);
+            ContaGravacao::excluirConta(transacao, m_contaNova);
+            transacao.commit();
+        } catch (const std::exception&) {
+            // Nobody is left to tell; the row stays as the engine kept it.
+        }
+    }
     delete ui;
 }
 

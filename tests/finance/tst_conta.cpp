@@ -247,6 +247,16 @@ private Q_SLOTS:
         QCOMPARE(f.count("SELECT COUNT(*) FROM PARCELA"), parcelas);
     }
 
+    void sobraRemovidaAoLiberarAJanela()
+    {
+        click(btn(form(), "btnNovo"));
+        enterTextAndLeave(edt(form(), "edtValor"), QStringLiteral("12"));
+        const int id = int(cds(form(), "cdsConta")->asInteger("ID"));
+        m_frm.reset(); // freed without closing, as at the end of the run
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM CONTA WHERE ID = %1").arg(id)), 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = %1").arg(id)), 0);
+    }
+
     void recalcular()
     {
         abrir(11);

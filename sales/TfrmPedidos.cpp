@@ -10,6 +10,7 @@
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
 #include "sales/OrderRules.h"
+#include "sales/PedidoImpressao.h"
 #include "sales/ScreenLinks.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
@@ -56,9 +57,8 @@ TfrmPedidos::TfrmPedidos(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmPedi
     DesativarCampos();
     ui->btnGravar->setEnabled(false);
     ui->btnDeletar->setEnabled(false);
-    // Emission and printing come with the emission screen logic.
+    // Emission comes with the emission screen logic.
     ui->btnConfirmar->setEnabled(false);
-    ui->btnVisualizar->setEnabled(false);
     mostrarTotal(std::nullopt);
     setFixedFrame(this);
 }
@@ -196,6 +196,7 @@ void TfrmPedidos::ligarControles()
     connect(ui->btnAddItens, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnAddItensClick));
     connect(ui->btnLimparFiltros, &QPushButton::clicked, this,
             guardedHandler(this, &TfrmPedidos::btnLimparFiltrosClick));
+    connect(ui->btnVisualizar, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnVisualizarClick));
 }
 
 void TfrmPedidos::definirModos()
@@ -678,6 +679,21 @@ void TfrmPedidos::salvarPedido()
 void TfrmPedidos::mostrarTotal(std::optional<Decimal> valor)
 {
     ui->lblTotal->setText(orderTotalLabel(valor));
+}
+
+// --- printing
+
+void TfrmPedidos::btnVisualizarClick()
+{
+    if (!cdsListaPedidos->isActive() || cdsListaPedidos->isEmpty()) {
+        Msg::information(QStringLiteral("Não há pedido na lista para visualizar."), this);
+        return;
+    }
+    mostrarCadastro();
+    // Read at every print, like the template: the first company heads the quote.
+    cdsEmpresa->close();
+    cdsEmpresa->open();
+    PedidoImpressao::visualizar(PedidoImpressao::dados(*cdsPedido, *cdsItensPedido, *cdsCliente, *cdsEmpresa), this);
 }
 
 // --- calls from the agenda

@@ -55,6 +55,8 @@ protected:
     void btnCancelarClick();
     void btnAddItensClick();
     void btnLimparFiltrosClick();
+    // Previews the list's current order from the template beside the executable.
+    void btnVisualizarClick();
 
     // The record page became the visible one: loads the list's current order.
     void tsCadastroShow();

@@ -10,6 +10,7 @@
 #include "registries/TfrmUsuario.h"
 #include "sales/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
+#include "sales/TfrmPedidosEncerrados.h"
 
 #include <QDialog>
 
@@ -41,7 +42,7 @@ const QVector<Entry>& entries()
         {"acAgenda", aoLado<TfrmAgendaDeHorarios>()},
         {"acProdutos", modal<TfrmProduto>("Erro ao abrir a Cadastro de Produtos: ")},
         {"acPedNovo", modal<TfrmPedidos>("Erro ao abrir a Pedidos: ")},
-        {"acPedEmitidos", {}},
+        {"acPedEmitidos", modal<TfrmPedidosEncerrados>("Erro ao abrir a Pedidos Emitidos: ")},
         {"acContaReceber", modal<TfrmConta>("Erro ao abrir Contas a Receber: ")},
         {"acContaPagar", modal<TfrmContaPagar>("Erro ao abrir Contas a Pagar: ")},
         {"acFluxoDeCaixa", {}},

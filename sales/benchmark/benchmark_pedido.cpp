@@ -1,11 +1,22 @@
 // lumerio-benchmark-pedido: times the printed order with 200 items (laying
-// out every page, then writing the PDF) and prints the median of several
-// runs in milliseconds.
+// out every page, then writing the PDF) and the emission of an order whose
+// receivable has 12 installments ("Confirmar": order, items, account and
+// installments in one transaction, then the receivable shown), on a fresh
+// database. Prints the median of several runs in milliseconds.
 
+#include "app/AppConfig.h"
+#include "app/IniFile.h"
+#include "app/Tdm.h"
+#include "data/ClientDataSet.h"
 #include "data/Decimal.h"
+#include "data/FbConnection.h"
+#include "db/DatabaseScripts.h"
+#include "finance/TfrmConta.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportRenderer.h"
 #include "sales/PedidoImpressao.h"
+#include "sales/TfrmPedidos.h"
+#include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QDate>
@@ -21,18 +32,25 @@ namespace {
 constexpr int kItems = 200;
 constexpr int kRuns = 7;
 
+// `run` gives the time it measured itself.
+double medianOfTimes(const std::function<double()>& run)
+{
+    run(); // warm-up: fonts, caches, prepared statements
+    QVector<double> times;
+    for (int i = 0; i < kRuns; ++i)
+        times.append(run());
+    std::sort(times.begin(), times.end());
+    return times[kRuns / 2];
+}
+
 double medianMs(const std::function<void()>& run)
 {
-    run(); // warm-up: fonts, caches
-    QVector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
+    return medianOfTimes([&run] {
         QElapsedTimer t;
         t.start();
         run();
-        times.append(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[kRuns / 2];
+        return t.nsecsElapsed() / 1e6;
+    });
 }
 
 QVariant money(qint64 cents)
@@ -68,6 +86,64 @@ ReportData quote(int items)
     return data;
 }
 
+// The order screen with the steps of "Confirmar" in reach.
+class Bancada : public TfrmPedidos {
+public:
+    using TfrmPedidos::btnConfirmarClick;
+    using TfrmPedidos::cdsListaPedidos;
+    using TfrmPedidos::mostrarCadastro;
+};
+
+// Median time of "Confirmar" on orders of five items, condition of 12 installments.
+double emissao()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
+    DatabaseScripts::createDatabase(path);
+    IniFile::write(AppConfig(dir.path()).path(), AppConfig::Section, AppConfig::DatabaseKey, path);
+    Tdm modulo(dir.path());
+    dm = &modulo;
+    if (!modulo.DataModuleCreate())
+        return -1;
+    FbConnection& c = *modulo.Conexao;
+    c.executeDirect(QStringLiteral("INSERT INTO EMPRESA (ID, FANTASIA, RAZAOSOCIAL, TIPO) VALUES (1, 'SALAO', 'SALAO LTDA', 'PJ')"));
+    c.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO) VALUES (1, 'ANA', 'ANA', 'F')"));
+    c.executeDirect(QStringLiteral("INSERT INTO PRODUTO (ID, DESCRICAO, VALORUNIT, INATIVO) VALUES (1, 'CORTE', 10.50, 'F')"));
+    modulo.ID_empresa_Logada = 1;
+    RecordingMessageService mensagens; // answers Yes
+    TfrmConta contas;
+    frmConta = &contas;
+    Bancada tela;
+    int pedido = 0;
+    const double ms = medianOfTimes([&] {
+        ++pedido;
+        c.executeDirect(QStringLiteral("INSERT INTO PEDIDO (ID, ID_CLIENTE, VALOR, DATA, CONDPAGTO, ID_EMP) VALUES "
+                                       "(%1, 1, 0, CURRENT_DATE, '30/60/90/120/150/180/210/240/270/300/330/360', 1)")
+                            .arg(pedido));
+        c.executeDirect(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 5) DO BEGIN "
+                                       "INSERT INTO ITENS_PEDIDO (ID, ID_PRODUTO, ID_PEDIDO, DESCRICAO, VALORUNIT, QTDE, VALORTOTAL) "
+                                       "VALUES (%1 * 10 + :I, 1, %1, 'CORTE', 10.50, :I, 10.50 * :I); I = I + 1; END END")
+                            .arg(pedido));
+        tela.show();
+        tela.cdsListaPedidos->refresh();
+        tela.cdsListaPedidos->locate(QStringLiteral("ID"), pedido);
+        tela.mostrarCadastro();
+        QElapsedTimer t;
+        t.start();
+        tela.btnConfirmarClick();
+        const double elapsed = t.nsecsElapsed() / 1e6;
+        contas.hide();
+        return elapsed;
+    });
+    const int parcelas = c.select(QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = (SELECT MAX(ID) FROM CONTA)"))
+                             .rows.value(0)
+                             .value(0)
+                             .toInt();
+    frmConta = nullptr;
+    dm = nullptr;
+    return parcelas == 12 ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +164,7 @@ int main(int argc, char** argv)
     std::printf("pedido com %d itens (%d páginas), mediana de %d execuções\n", kItems, int(document.pages.size()), kRuns);
     std::printf("  preparar todas as páginas: %8.1f ms\n", prepare);
     std::printf("  gravar o PDF:              %8.1f ms\n", write);
+    std::printf("emitir um pedido (5 itens, 12 parcelas): %8.1f ms\n", emissao());
     std::fflush(stdout);
     return 0;
 }

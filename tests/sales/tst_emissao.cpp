@@ -3,7 +3,8 @@
 // installments), a failure halfway, two windows confirming one order; the
 // emitted-orders screen with its hidden buttons, "Estornar" unpaid, paid,
 // declined and failing, the reversed order confirmed again, and the paths
-// that open an emitted order.
+// that open an emitted order. With LUMERIO_REPORT_SHOTS=<folder> a picture of
+// the emitted-orders screen is kept there.
 
 #include "app/Tdm.h"
 #include "data/ClientDataSet.h"
@@ -250,6 +251,8 @@ private Q_SLOTS:
         for (const char* name : {"btnEstornar", "btnVisualizar", "btnCancelar", "btnLimparFiltros"})
             QVERIFY2(!button(frm.get(), name)->isHidden(), name);
         QCOMPARE(button(frm.get(), "btnEstornar")->accessibleName(), QStringLiteral("Estornar"));
+        if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
+            frm->grab().save(shots + QStringLiteral("/pedidos-encerrados.png"));
         QCOMPARE(gui::child<QLineEdit>(frm.get(), "edtNumPedido")->text(), QStringLiteral("7"));
         QVERIFY(!gui::child<QLineEdit>(frm.get(), "edtCondPagto")->isEnabled());
         // The Delete key on the items changes nothing here.

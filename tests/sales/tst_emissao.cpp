@@ -11,6 +11,7 @@
 #include "data/Clock.h"
 #include "data/FbConnection.h"
 #include "finance/TfrmConta.h"
+#include "reports/ReportPreview.h"
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
 #include "tests/support/GuiDriver.h"
@@ -18,6 +19,7 @@
 #include "ui/DataSetTableModel.h"
 #include "ui/MessageService.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +263,18 @@ private Q_SLOTS:
         QTest::keyClick(itens, Qt::Key_Delete);
         QVERIFY(m_msg->shown().isEmpty());
         QCOMPARE(gui::child<ClientDataSet>(frm.get(), "cdsItensPedido")->rowCount(), 2);
+
+        // Printing works as on the order screen (the template the build installs).
+        gui::clickTab(frm.get(), "tsConsulta");
+        gui::click(button(frm.get(), "btnVisualizar"));
+        QVERIFY(m_msg->shown().isEmpty());
+        ReportPreview* preview = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ReportPreview*>(top); p && p->isVisible())
+                preview = p;
+        QVERIFY(preview);
+        QCOMPARE(preview->pageCount(), 1);
+        preview->close();
     }
 
     void reversalUnpaid()

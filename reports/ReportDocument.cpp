@@ -2,10 +2,11 @@
 
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace {
 
@@ -26,9 +27,12 @@ const QPaintDevice& measureDevice()
     return device;
 }
 
-int textFlags(Qt::Alignment align)
+// Lines break between words, and inside a word only when it is wider than the box.
+QTextOption textOption(Qt::Alignment align)
 {
-    return int(align) | Qt::TextWordWrap;
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
 }
 
 } // namespace
@@ -46,10 +50,19 @@ double reportTextHeight(const ReportFont& font, double width, const QString& tex
 {
     if (text.isEmpty())
         return 0;
-    const QFontMetricsF metrics(reportQFont(font), const_cast<QPaintDevice*>(&measureDevice()));
     const double px = kMeasureDpi / kMmPerInch;
-    const QRectF bound = metrics.boundingRect(QRectF(0, 0, width * px, 1e7), textFlags(Qt::AlignLeft | Qt::AlignTop), text);
-    return bound.height() / px;
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, reportQFont(font), const_cast<QPaintDevice*>(&measureDevice()));
+    layout.setTextOption(textOption(Qt::AlignLeft | Qt::AlignTop));
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width * px);
+        height += line.height();
+    }
+    layout.endLayout();
+    return height / px;
 }
 
 void paintReportPage(QPainter& painter, const ReportPage& page, double dpiX, double dpiY)
@@ -84,7 +97,7 @@ void paintReportPage(QPainter& painter, const ReportPage& page, double dpiX, dou
             painter.setFont(reportQFont(item.font));
             painter.save();
             painter.setClipRect(toDevice(item.rect));
-            painter.drawText(toDevice(inner), textFlags(item.align), item.text);
+            painter.drawText(toDevice(inner), item.text, textOption(item.align));
             painter.restore();
             break;
         }

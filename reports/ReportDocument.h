@@ -32,7 +32,7 @@ struct ReportDocument {
 
 // Inner gap between a text box's edges and its text, in mm.
 constexpr double kReportTextPaddingX = 1.0;
-constexpr double kReportTextPaddingY = 0.3;
+constexpr double kReportTextPaddingY = 0.5;
 
 QFont reportQFont(const ReportFont& font);
 // Height in mm of a text set in `width` mm (padding not included).

@@ -266,6 +266,32 @@ private Q_SLOTS:
         QVERIFY(pageTexts(doc.pages.last()).contains(QStringLiteral("VALOR TOTAL:")));
     }
 
+    // A description too long for its cell wraps; the whole row grows and every cell keeps its rules.
+    void longDescriptionGrowsItsRow()
+    {
+        ReportData data = quoteData(0, QString(3000, QLatin1Char('Y')));
+        auto itens = std::make_shared<TableReportDataSet>(
+            QStringList{"ID_PRODUTO", "DESCRICAO", "VALORUNIT", "QTDE", "VALORTOTAL"});
+        itens->addRow({1, QStringLiteral("ESCOVA PROGRESSIVA COM HIDRATAÇÃO PROFUNDA, CORTE EM CAMADAS, COLORAÇÃO E "
+                                         "FINALIZAÇÃO COM PRANCHA DE CERÂMICA"),
+                       money(35000), money(100), money(35000)});
+        itens->addRow({2, QStringLiteral("CORTE"), money(5000), money(100), money(5000)});
+        data.add(QStringLiteral("ItensPedido"), itens);
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), data).prepare();
+        QVector<QRectF> cells; // the bordered cells of the first item
+        for (const ReportPrimitive& p : doc.pages[0].items)
+            if (p.kind == ReportPrimitive::Kind::Rect && std::abs(p.pen - 0.5) < 0.01 && cells.size() < 5)
+                cells << p.rect;
+        QCOMPARE(cells.size(), 5);
+        QVERIFY(cells[1].height() > 6.5);
+        for (const QRectF& c : cells) {
+            QCOMPARE(c.top(), cells[0].top());
+            QCOMPARE(c.height(), cells[1].height());
+        }
+        if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
+            writeReportPdf(doc, shots + QStringLiteral("/pedido-textos-longos.pdf"));
+    }
+
     void unknownFieldNamesTheLine()
     {
         const ReportDefinition def = ReportTemplateReader::parse(

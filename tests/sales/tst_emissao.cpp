@@ -147,6 +147,29 @@ private Q_SLOTS:
         QCOMPARE(gui::gridRowOf(abrir(0).get(), "dbCliente", 7), -1);
     }
 
+    // A new order typed and confirmed without "Gravar": header, item, account and installments together.
+    void newOrderConfirmedWithoutSaving()
+    {
+        TfrmPedidos frm;
+        frm.show();
+        gui::click(button(&frm, "btnNovo"));
+        gui::enterTextAndLeave(gui::child<QLineEdit>(&frm, "edtCodCliente"), QStringLiteral("2"));
+        gui::enterTextAndLeave(gui::child<QLineEdit>(&frm, "edtCondPagto"), QStringLiteral("30"));
+        gui::enterTextAndLeave(gui::child<QLineEdit>(&frm, "edtCodProduto"), QStringLiteral("3"));
+        gui::enterText(gui::child<QLineEdit>(&frm, "edtQtde"), QStringLiteral("3"));
+        gui::click(button(&frm, "btnAddItens"));
+        const int id = gui::child<QLineEdit>(&frm, "edtNumPedido")->text().toInt();
+        QCOMPARE(count(QStringLiteral("PEDIDO")), 0);
+        gui::click(button(&frm, "btnConfirmar"));
+        QCOMPARE(m_msg->texts(), QStringList{kConfirmar});
+        QCOMPARE(db(QStringLiteral("SELECT EMITIDO || CONDPAGTO FROM PEDIDO WHERE ID = %1").arg(id)).toString(), QStringLiteral("T30"));
+        QCOMPARE(db(QStringLiteral("SELECT CAST(VALOR AS VARCHAR(20)) FROM PEDIDO WHERE ID = %1").arg(id)).toString(), QStringLiteral("75.00"));
+        QCOMPARE(count(QStringLiteral("ITENS_PEDIDO WHERE ID_PEDIDO = %1 AND EMITIDO = 'T'").arg(id)), 1);
+        QCOMPARE(db(QStringLiteral("SELECT CAST(VALOR AS VARCHAR(20)) FROM CONTA WHERE ID_PEDIDO = %1").arg(id)).toString(), QStringLiteral("75.00"));
+        QCOMPARE(count(QStringLiteral("PARCELA")), 1);
+        QVERIFY(!frm.isVisible());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<int>("items");

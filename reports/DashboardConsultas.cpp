@@ -1,22 +1,12 @@
 #include "reports/DashboardConsultas.h"
 
+#include "reports/RelatorioSqlPeriodo.h"
+
 namespace DashboardConsultas {
 
 namespace {
 
-// The first day of the chosen month, worked out from the parameters in the
-// database so that the range below can use the index on DATA_PAGTO. The range
-// spans 31 days (never past 9999-12-31); the EXTRACT conditions then keep
-// exactly the chosen month.
-const QString Inicio =
-    QStringLiteral("DATEADD(MONTH, CAST(:MES AS INTEGER) - 1, DATEADD(YEAR, CAST(:ANO AS INTEGER) - 1, DATE '0001-01-01'))");
-
-QString doMes(const QString& coluna)
-{
-    return QStringLiteral("%1 BETWEEN %2 AND DATEADD(DAY, 30, %2) "
-                          "AND EXTRACT(MONTH FROM %1) = :MES AND EXTRACT(YEAR FROM %1) = :ANO")
-        .arg(coluna, Inicio);
-}
+using RelatorioSqlPeriodo::doMes;
 
 // What the ledger counts for an installment: the amount paid, else the amount due.
 const QString Valor = QStringLiteral("CAST(COALESCE(P.VALOR_PAGO, P.VALOR) AS NUMERIC(15, 2))");

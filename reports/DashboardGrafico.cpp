@@ -60,6 +60,21 @@ QValueAxis* eixoValores(Decimal maior)
     return eixo;
 }
 
+// Days of the month on the x axis, whole numbers, labelled every 1, 2 or 5 days.
+QValueAxis* eixoDias(int primeiro, int ultimo)
+{
+    auto* eixo = new QValueAxis;
+    eixo->setRange(primeiro - 0.5, ultimo + 0.5);
+    eixo->setLabelFormat(QStringLiteral("%.0f"));
+    eixo->setTickType(QValueAxis::TicksDynamic);
+    const int vao = ultimo - primeiro;
+    const int passo = vao > 14 ? 5 : vao > 6 ? 2 : 1;
+    eixo->setTickAnchor(passo == 5 ? 0 : primeiro);
+    eixo->setTickInterval(passo);
+    eixo->setMinorTickCount(0);
+    return eixo;
+}
+
 } // namespace
 
 DashboardGrafico::DashboardGrafico(const QString& titulo, const QString& tituloLegenda, QWidget* parent)
@@ -112,13 +127,10 @@ void DashboardGrafico::mostrarLinhaDiaria(QVector<PontoDia> pontos, const QStrin
     std::sort(pontos.begin(), pontos.end(), [](const PontoDia& a, const PontoDia& b) { return a.dia < b.dia; });
     auto* linha = new QLineSeries;
     linha->setName(serie);
-    auto* eixoX = new QCategoryAxis;
-    eixoX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     Decimal maior;
     QVector<DashboardLegenda::Item> itens;
     for (const PontoDia& p : pontos) {
         linha->append(p.dia, p.valor.toDouble());
-        eixoX->append(QString::number(p.dia), p.dia);
         maior = std::max(maior, p.valor);
     }
     chart()->addSeries(linha);
@@ -129,8 +141,7 @@ void DashboardGrafico::mostrarLinhaDiaria(QVector<PontoDia> pontos, const QStrin
 
     const int primeiro = pontos.isEmpty() ? 1 : pontos.first().dia;
     const int ultimo = pontos.isEmpty() ? 31 : pontos.last().dia;
-    eixoX->setRange(primeiro - 1, ultimo + 1);
-    eixoX->setStartValue(primeiro - 1);
+    QValueAxis* eixoX = eixoDias(primeiro, ultimo);
     chart()->addAxis(eixoX, Qt::AlignBottom);
     QValueAxis* eixoY = eixoValores(maior);
     chart()->addAxis(eixoY, Qt::AlignLeft);
@@ -197,19 +208,21 @@ void DashboardGrafico::mostrarDespesasReceitas(const QVector<PontoCaixa>& pontos
     receber->setName(QStringLiteral("Receber"));
     auto* pagar = new QLineSeries;
     pagar->setName(QStringLiteral("Pagar"));
-    auto* eixoX = new QCategoryAxis;
-    eixoX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     Decimal maior;
+    QVector<int> inicioDoDia; // index of each day's first point
     for (int i = 0; i < pontos.size(); ++i) {
         receber->append(i, pontos[i].receber.toDouble());
         pagar->append(i, pontos[i].pagar.toDouble());
-        // Labels of an axis must differ: a day's second point gets an invisible mark.
-        QString rotulo = QString::number(pontos[i].dia);
-        while (eixoX->categoriesLabels().contains(rotulo))
-            rotulo += QChar(0x200B);
-        eixoX->append(rotulo, i);
+        if (i == 0 || pontos[i].dia != pontos[i - 1].dia)
+            inicioDoDia.append(i);
         maior = std::max({maior, pontos[i].receber, pontos[i].pagar});
     }
+    // The day under its first point; at most about twelve labels.
+    auto* eixoX = new QCategoryAxis;
+    eixoX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const qsizetype salto = std::max<qsizetype>(1, (inicioDoDia.size() + 11) / 12);
+    for (qsizetype k = 0; k < inicioDoDia.size(); k += salto)
+        eixoX->append(QString::number(pontos[inicioDoDia[k]].dia), inicioDoDia[k]);
     chart()->addSeries(receber);
     chart()->addSeries(pagar);
     estiloLinha(receber, receber->color());
@@ -224,12 +237,15 @@ void DashboardGrafico::mostrarDespesasReceitas(const QVector<PontoCaixa>& pontos
         s->attachAxis(eixoY);
     }
 
-    // Each point carries its own value, in the charts' money format.
+    // Each point carries its own value, in the charts' money format (the
+    // zeros that a day's other kind brings are left unlabelled to keep it legible).
     QFont fonte = font();
     fonte.setPointSize(7);
     for (int i = 0; i < pontos.size(); ++i) {
         const std::pair<Decimal, int> valores[] = {{pontos[i].receber, 0}, {pontos[i].pagar, 1}};
         for (const auto& [valor, serie] : valores) {
+            if (valor.isZero())
+                continue; // the other kind's zero on that row: no money moved
             auto* item = new QGraphicsSimpleTextItem(valorGrafico(valor), chart());
             item->setFont(fonte);
             item->setBrush(serie == 0 ? receber->color().darker(130) : corDespesa().darker(150));

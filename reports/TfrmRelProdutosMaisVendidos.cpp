@@ -1,5 +1,7 @@
 #include "reports/TfrmRelProdutosMaisVendidos.h"
 
+#include "reports/RelatorioSqlPeriodo.h"
+
 namespace {
 
 DefinicaoRelatorio definicao()
@@ -14,10 +16,10 @@ DefinicaoRelatorio definicao()
         "LEFT JOIN PRODUTO PROD ON PROD.ID = I.ID_PRODUTO "
         "WHERE I.DATA_EMISS IS NOT NULL "
         "AND I.EMITIDO = 'T' "
-        "AND EXTRACT(MONTH FROM I.DATA_EMISS ) = :MES "
-        "AND EXTRACT(YEAR FROM I.DATA_EMISS ) = :ANO "
+        "AND %1 "
         "GROUP BY I.ID_PRODUTO, PROD.DESCRICAO "
-        "ORDER BY SUM(I.VALORTOTAL) DESC, I.ID_PRODUTO");
+        "ORDER BY SUM(I.VALORTOTAL) DESC, I.ID_PRODUTO")
+                .arg(RelatorioSqlPeriodo::doMes(QStringLiteral("I.DATA_EMISS")));
     d.campos = {
         campoRelatorio(QStringLiteral("COD_PRODUTO"), FieldType::Integer),
         campoRelatorio(QStringLiteral("DESCRICAO"), FieldType::String, 100),

@@ -1,5 +1,7 @@
 #include "reports/TfrmRelVendasCliente.h"
 
+#include "reports/RelatorioSqlPeriodo.h"
+
 namespace {
 
 DefinicaoRelatorio definicao()
@@ -7,16 +9,17 @@ DefinicaoRelatorio definicao()
     DefinicaoRelatorio d;
     d.tituloJanela = QStringLiteral("Relatório Vendas Por Cliente");
     d.tituloGrupo = QStringLiteral("VENDAS POR CLIENTE");
+    // The month's sales summed once per customer (through the index on the
+    // emission date) and joined to every customer; 0 for those without.
     d.sql = QStringLiteral(
-        "SELECT C.ID AS COD_CLIENTE, C.FANTASIA, C.RAZAOSOCIAL, '('||C.DDD||')'||C.TELEFONE AS TELEFONE, "
-        "COALESCE((SELECT CAST(SUM(P.VALOR) AS NUMERIC(15,2)) FROM PEDIDO P "
-        "          WHERE P.id_cliente = C.ID "
-        "          AND P.DATA_EMISS IS NOT NULL "
-        "          AND P.EMITIDO = 'T' "
-        "          AND EXTRACT(MONTH FROM P.DATA_EMISS ) = :MES "
-        "          AND EXTRACT(YEAR FROM P.DATA_EMISS ) = :ANO), 0) AS TOTAL_PEDIDO "
-        "FROM CLIENTE C "
-        "ORDER BY TOTAL_PEDIDO DESC, C.ID");
+                "SELECT C.ID AS COD_CLIENTE, C.FANTASIA, C.RAZAOSOCIAL, '('||C.DDD||')'||C.TELEFONE AS TELEFONE, "
+                "COALESCE(V.TOTAL_PEDIDO, 0) AS TOTAL_PEDIDO "
+                "FROM CLIENTE C "
+                "LEFT JOIN (SELECT P.ID_CLIENTE, CAST(SUM(P.VALOR) AS NUMERIC(15,2)) AS TOTAL_PEDIDO FROM PEDIDO P "
+                "           WHERE P.DATA_EMISS IS NOT NULL AND P.EMITIDO = 'T' AND %1 "
+                "           GROUP BY P.ID_CLIENTE) V ON V.ID_CLIENTE = C.ID "
+                "ORDER BY 5 DESC, C.ID")
+                .arg(RelatorioSqlPeriodo::doMes(QStringLiteral("P.DATA_EMISS")));
     d.campos = {
         campoRelatorio(QStringLiteral("COD_CLIENTE"), FieldType::Integer),
         campoRelatorio(QStringLiteral("FANTASIA"), FieldType::String, 50),

@@ -1,5 +1,7 @@
 #include "reports/TfrmRelVendasMensal.h"
 
+#include "reports/RelatorioSqlPeriodo.h"
+
 namespace {
 
 DefinicaoRelatorio definicao()
@@ -14,9 +16,9 @@ DefinicaoRelatorio definicao()
         "LEFT JOIN CLIENTE C ON C.ID = P.ID_CLIENTE "
         "WHERE P.DATA_EMISS IS NOT NULL "
         "AND P.EMITIDO = 'T' "
-        "AND EXTRACT(MONTH FROM P.DATA_EMISS ) = :MES "
-        "AND EXTRACT(YEAR FROM P.DATA_EMISS ) = :ANO "
-        "ORDER BY P.DATA_EMISS, P.ID");
+        "AND %1 "
+        "ORDER BY P.DATA_EMISS, P.ID")
+                .arg(RelatorioSqlPeriodo::doMes(QStringLiteral("P.DATA_EMISS")));
     d.campos = {
         campoRelatorio(QStringLiteral("NUM_PEDIDO"), FieldType::Integer, 0, false, true),
         campoRelatorio(QStringLiteral("ID_EMP"), FieldType::Integer),
@@ -34,10 +36,10 @@ DefinicaoRelatorio definicao()
         GridColumn("DATA", "DATA").withWidth(85),
         GridColumn("DATA_EMISS", "DATA EMISSÃO").withWidth(105),
         GridColumn("NUM_PEDIDO", "Nº PEDIDO").withWidth(80),
-        GridColumn("CONDPAGTO", "COND. PAGTO").withWidth(110),
+        GridColumn("CONDPAGTO", "COND. PAGTO").withWidth(95),
         GridColumn("COD_CLIENTE", "#").withWidth(50),
-        GridColumn("FANTASIA", "FANTASIA").withWidth(180),
-        GridColumn("RAZAOSOCIAL", "RAZÃO SOCIAL").withWidth(200),
+        GridColumn("FANTASIA", "FANTASIA").withWidth(160),
+        GridColumn("RAZAOSOCIAL", "RAZÃO SOCIAL").withWidth(180),
         GridColumn("TELEFONE", "TELEFONE").withWidth(115),
         GridColumn("TOTAL_PEDIDO", "R$ VALOR TOTAL").asMoney().withWidth(130),
     };

@@ -9,6 +9,9 @@
 #include "app/Tdm.h"
 #include "app/VerificaEstruturaRelatorios.h"
 #include "reports/DashboardConsultas.h"
+#include "reports/TfrmRelProdutosMaisVendidos.h"
+#include "reports/TfrmRelVendasCliente.h"
+#include "reports/TfrmRelVendasMensal.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"
 
@@ -131,6 +134,69 @@ void semear(TestSession& s, quint32 semente, int parcelas)
     t.commit();
 }
 
+// Orders over three months, some open, some reversed, with items.
+void semearVendas(TestSession& s, quint32 semente)
+{
+    QRandomGenerator rnd(semente);
+    FbConnection& c = s.connection();
+    FbTransaction t(c);
+    for (int i = 1; i <= 30; ++i) {
+        SqlParams p;
+        p.set(QStringLiteral("ID"), i);
+        p.set(QStringLiteral("DDD"), talvez(rnd, 30, QStringLiteral("11")));
+        p.set(QStringLiteral("TEL"), talvez(rnd, 30, QStringLiteral("99999-0000")));
+        c.execute(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, DDD, TELEFONE) "
+                                 "VALUES (:ID, 'CLI', 'CLIENTE', :DDD, :TEL)"), p, &t);
+        c.execute(QStringLiteral("INSERT INTO PRODUTO (ID, DESCRICAO) VALUES (%1, 'PRODUTO %1')").arg(i), {}, &t);
+    }
+    int item = 1;
+    for (int i = 1; i <= 400; ++i) {
+        const QDate emissao = QDate(2026, 11, 1).addDays(rnd.bounded(92));
+        const int estado = int(rnd.bounded(10)); // 0 open, 1 reversed, else emitted
+        SqlParams p;
+        p.set(QStringLiteral("ID"), i);
+        p.set(QStringLiteral("CLI"), talvez(rnd, 5, int(rnd.bounded(30)) + 1));
+        p.set(QStringLiteral("V"), talvez(rnd, 3, QVariant::fromValue(Decimal::fromCents(rnd.bounded(1, 90000)))));
+        p.set(QStringLiteral("D"), emissao.addDays(-int(rnd.bounded(40))));
+        p.set(QStringLiteral("E"), estado >= 2 ? QVariant(emissao) : QVariant());
+        p.set(QStringLiteral("EM"), estado >= 2 ? QStringLiteral("T") : QStringLiteral("F"));
+        c.execute(QStringLiteral("INSERT INTO PEDIDO (ID, ID_CLIENTE, VALOR, DATA, DATA_EMISS, EMITIDO) "
+                                 "VALUES (:ID, :CLI, :V, :D, :E, :EM)"), p, &t);
+        for (int k = 0; k < 3; ++k) {
+            SqlParams q;
+            q.set(QStringLiteral("ID"), item++);
+            q.set(QStringLiteral("PED"), i);
+            q.set(QStringLiteral("PROD"), int(rnd.bounded(30)) + 1);
+            q.set(QStringLiteral("Q"), QVariant::fromValue(Decimal::fromCents(rnd.bounded(1, 1000))));
+            q.set(QStringLiteral("T"), QVariant::fromValue(Decimal::fromCents(rnd.bounded(1, 30000))));
+            q.set(QStringLiteral("E"), estado >= 2 ? QVariant(emissao) : QVariant());
+            q.set(QStringLiteral("EM"), estado >= 2 ? QStringLiteral("T") : estado == 1 ? QStringLiteral("F") : QString());
+            c.execute(QStringLiteral("INSERT INTO ITENS_PEDIDO (ID, ID_PEDIDO, ID_PRODUTO, QTDE, VALORTOTAL, DATA_EMISS, EMITIDO) "
+                                     "VALUES (:ID, :PED, :PROD, :Q, :T, :E, :EM)"), q, &t);
+        }
+    }
+    t.commit();
+}
+
+// The reports' queries as first written, with EXTRACT alone and the
+// customer's total as a subquery per customer.
+const char* const RelatorioMensal =
+    "SELECT P.ID AS NUM_PEDIDO, P.ID_EMP, P.DATA, P.DATA_EMISS, C.ID AS COD_CLIENTE, C.FANTASIA, C.RAZAOSOCIAL, "
+    "'('||C.DDD||')'||C.TELEFONE AS TELEFONE, P.CONDPAGTO, P.OBS, P.VALOR AS TOTAL_PEDIDO FROM PEDIDO P "
+    "LEFT JOIN CLIENTE C ON C.ID = P.ID_CLIENTE WHERE P.DATA_EMISS IS NOT NULL AND P.EMITIDO = 'T' "
+    "AND EXTRACT(MONTH FROM P.DATA_EMISS ) = :MES AND EXTRACT(YEAR FROM P.DATA_EMISS ) = :ANO ORDER BY P.DATA_EMISS";
+const char* const RelatorioCliente =
+    "SELECT C.ID AS COD_CLIENTE, C.FANTASIA, C.RAZAOSOCIAL, '('||C.DDD||')'||C.TELEFONE AS TELEFONE, "
+    "COALESCE((SELECT CAST(SUM(P.VALOR) AS NUMERIC(15,2)) FROM PEDIDO P WHERE P.id_cliente = C.ID "
+    "AND P.DATA_EMISS IS NOT NULL AND P.EMITIDO = 'T' AND EXTRACT(MONTH FROM P.DATA_EMISS ) = :MES "
+    "AND EXTRACT(YEAR FROM P.DATA_EMISS ) = :ANO), 0) AS TOTAL_PEDIDO FROM CLIENTE C ORDER BY TOTAL_PEDIDO DESC";
+const char* const RelatorioProdutos =
+    "SELECT I.ID_PRODUTO AS COD_PRODUTO, PROD.DESCRICAO, CAST(SUM(I.QTDE) AS NUMERIC(18, 2)) AS QTDE, "
+    "CAST(SUM(I.VALORTOTAL) AS NUMERIC(18, 2)) AS TOTAL_VALOR FROM ITENS_PEDIDO I "
+    "LEFT JOIN PRODUTO PROD ON PROD.ID = I.ID_PRODUTO WHERE I.DATA_EMISS IS NOT NULL AND I.EMITIDO = 'T' "
+    "AND EXTRACT(MONTH FROM I.DATA_EMISS ) = :MES AND EXTRACT(YEAR FROM I.DATA_EMISS ) = :ANO "
+    "GROUP BY I.ID_PRODUTO, PROD.DESCRICAO ORDER BY SUM(I.VALORTOTAL) DESC";
+
 } // namespace
 
 class TestDashboardDiferencial : public QObject {
@@ -168,6 +234,35 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(comparadas > 200, "the seeded months should give many rows to compare");
+    }
+
+    void reportsMatchTheirFirstQueries()
+    {
+        TestSession s;
+        semearVendas(s, 99);
+        TfrmRelVendasMensal mensal;
+        TfrmRelVendasCliente cliente;
+        TfrmRelProdutosMaisVendidos produtos;
+        const QVector<QPair<const char*, QString>> pares = {{RelatorioMensal, mensal.sqlVendas->sql()},
+                                                            {RelatorioCliente, cliente.sqlVendas->sql()},
+                                                            {RelatorioProdutos, produtos.sqlVendas->sql()}};
+        int comparadas = 0;
+        for (const auto& [mes, ano] : QVector<QPair<int, int>>{{11, 2026}, {12, 2026}, {1, 2027}, {3, 2027}}) {
+            SqlParams p;
+            p.set(QStringLiteral("MES"), mes);
+            p.set(QStringLiteral("ANO"), ano);
+            for (const auto& [referencia, usada] : pares) {
+                const ResultSet esperado = s.connection().select(QString::fromLatin1(referencia), p);
+                const ResultSet obtido = s.connection().select(usada, p);
+                QCOMPARE(linhas(obtido), linhas(esperado));
+                // Same order of the sort key (ties may differ: ours break them by code).
+                const int chave = esperado.columns.size() == 11 ? 3 : int(esperado.columns.size()) - 1;
+                for (int r = 0; r < esperado.rows.size(); ++r)
+                    QCOMPARE(texto(obtido.rows[r][chave]), texto(esperado.rows[r][chave]));
+                comparadas += int(esperado.rows.size());
+            }
+        }
+        QVERIFY(comparadas > 150);
     }
 
     void receiptsAgainstPaymentsRunInDateOrder()

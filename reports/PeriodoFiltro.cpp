@@ -55,6 +55,17 @@ std::optional<int> ano(const QString& texto)
 
 } // namespace Periodo
 
+namespace {
+// The typed text as a message repeats it: short, on one line.
+QString digitado(const QString& texto)
+{
+    QString t = texto.simplified();
+    if (t.size() > 30)
+        t = t.left(30) + QStringLiteral("…");
+    return t;
+}
+} // namespace
+
 PeriodoFiltro::PeriodoFiltro(QComboBox* cbMes, QComboBox* cbAno, QObject* parent)
     : QObject(parent), m_cbMes(cbMes), m_cbAno(cbAno)
 {
@@ -114,10 +125,10 @@ void PeriodoFiltro::lerMes()
         return;
     const std::optional<int> escolhido = Periodo::mes(m_cbMes->currentText());
     if (!escolhido) {
-        const QString digitado = m_cbMes->currentText();
+        const QString texto = digitado(m_cbMes->currentText());
         mostrar();
         Msg::information(QStringLiteral("Mês inválido: \"%1\". Escolha um mês da lista, de Janeiro a Dezembro.")
-                             .arg(digitado),
+                             .arg(texto),
                          m_cbMes->window());
         m_cbMes->setFocus();
         return;
@@ -137,10 +148,10 @@ void PeriodoFiltro::lerAno()
         return;
     const std::optional<int> escolhido = Periodo::ano(m_cbAno->currentText());
     if (!escolhido) {
-        const QString digitado = m_cbAno->currentText();
+        const QString texto = digitado(m_cbAno->currentText());
         mostrar();
         Msg::information(QStringLiteral("Ano inválido: \"%1\". Informe o ano com quatro dígitos, por exemplo %2.")
-                             .arg(digitado, m_cbAno->itemText(0)),
+                             .arg(texto, m_cbAno->itemText(0)),
                          m_cbAno->window());
         m_cbAno->setFocus();
         return;

@@ -249,6 +249,12 @@ private Q_SLOTS:
         digitar(cbAno, QStringLiteral("2019"));
         QCOMPARE(frm->cdsVendas->params().value("ANO").toInt(), 2019);
         QCOMPARE(frm->nomeProposto(), QStringLiteral("vendas-mensal-2019-12.xlsx"));
+        // The ends of the calendar open without an error.
+        digitar(cbAno, QStringLiteral("9999"));
+        QCOMPARE(frm->cdsVendas->rowCount(), 0);
+        digitar(cbAno, QStringLiteral("0001"));
+        escolher(cbMes, QStringLiteral("Janeiro"));
+        QCOMPARE(frm->cdsVendas->params().value("ANO").toInt(), 1);
         QCOMPARE(msg.texts(), QStringList());
     }
 
@@ -264,6 +270,7 @@ private Q_SLOTS:
         QTest::newRow("ano longo") << "cbAno" << "20266" << "Ano inválido";
         QTest::newRow("ano zero") << "cbAno" << "0000" << "Ano inválido";
         QTest::newRow("aspas") << "cbAno" << "2026' OR 1=1" << "Ano inválido";
+        QTest::newRow("texto enorme") << "cbMes" << QString(3000, QLatin1Char('x')) << "Mês inválido";
     }
     void wrongTextInTheFilterKeepsTheLastResult()
     {
@@ -279,6 +286,7 @@ private Q_SLOTS:
         QCOMPARE(msg.shown().size(), 1);
         QCOMPARE(msg.shown().first().kind, MessageService::Kind::Information);
         QVERIFY2(msg.lastText().startsWith(mensagem), qPrintable(msg.lastText()));
+        QVERIFY(msg.lastText().size() < 200);
         QCOMPARE(coluna(*frm, "NUM_PEDIDO"), (QStringList{"11", "10"}));
         QCOMPARE(frm->cdsVendas->params().value("MES").toInt(), 12);
         QCOMPARE(frm->cdsVendas->params().value("ANO").toInt(), 2026);

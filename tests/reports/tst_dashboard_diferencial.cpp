@@ -9,6 +9,7 @@
 #include "app/Tdm.h"
 #include "app/VerificaEstruturaRelatorios.h"
 #include "reports/DashboardConsultas.h"
+#include "reports/TfrmDashboard.h"
 #include "reports/TfrmRelProdutosMaisVendidos.h"
 #include "reports/TfrmRelVendasCliente.h"
 #include "reports/TfrmRelVendasMensal.h"
@@ -234,6 +235,31 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(comparadas > 200, "the seeded months should give many rows to compare");
+
+        // And the screen's caches themselves, opened on the current month.
+        TfrmDashboard frm;
+        frm.show();
+        QApplication::processEvents();
+        SqlParams dezembro;
+        dezembro.set(QStringLiteral("MES"), 12);
+        dezembro.set(QStringLiteral("ANO"), 2026);
+        const QVector<QPair<QString, ClientDataSet*>> naTela = {
+            {QStringLiteral("ReceitaDiaria"), frm.cdsReceitaDiaria()},
+            {QStringLiteral("ReceitasRecebimento"), frm.cdsReceitasRecebimento()},
+            {QStringLiteral("DespesaDiaria"), frm.cdsDespesaDiaria()},
+            {QStringLiteral("DespesaPagamento"), frm.cdsDespesaPagamento()},
+            {QStringLiteral("Caixa"), frm.cdsCaixa()}};
+        for (const auto& [cache, cds] : naTela) {
+            QStringList guardadas;
+            for (int r = 0; r < cds->rowCount(); ++r) {
+                QStringList campos;
+                for (int f = 0; f < cds->fieldCount(); ++f)
+                    campos << texto(cds->rowValue(r, f));
+                guardadas << campos.join(QLatin1Char('|'));
+            }
+            guardadas.sort();
+            QCOMPARE(guardadas, linhas(s.connection().select(referencia(cache), dezembro)));
+        }
     }
 
     void reportsMatchTheirFirstQueries()

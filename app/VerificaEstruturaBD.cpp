@@ -2,6 +2,7 @@
 
 #include "app/AppExit.h"
 #include "app/Tdm.h"
+#include "app/VerificaEstruturaRelatorios.h"
 #include "data/Clock.h"
 #include "db/DatabaseScripts.h"
 #include "ui/MessageService.h"
@@ -150,6 +151,9 @@ void ScriptBD()
         q->close();
         reportFailure(e);
     }
+
+    // 5. Indexes of the sales reports and the dashboard (13.12.2026).
+    VerificaEstruturaRelatorios::IndicesRelatorios();
 }
 
 } // namespace VerificaEstruturaBD

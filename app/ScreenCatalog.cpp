@@ -2,6 +2,7 @@
 
 #include "app/TfrmPrincipal.h"
 
+#include "finance/TfrmConta.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmEmpresa.h"
 #include "registries/TfrmFornecedor.h"
@@ -41,8 +42,8 @@ const QVector<Entry>& entries()
         {"acProdutos", modal<TfrmProduto>("Erro ao abrir a Cadastro de Produtos: ")},
         {"acPedNovo", modal<TfrmPedidos>("Erro ao abrir a Pedidos: ")},
         {"acPedEmitidos", {}},
-        {"acContaReceber", {}},
-        {"acContaPagar", {}},
+        {"acContaReceber", modal<TfrmConta>("Erro ao abrir Contas a Receber: ")},
+        {"acContaPagar", modal<TfrmContaPagar>("Erro ao abrir Contas a Pagar: ")},
         {"acFluxoDeCaixa", {}},
         {"acDashboard", {}},
         {"acProdutosMaisVendidos", {}},

@@ -1,5 +1,6 @@
 #include "app/SharedScreens.h"
 
+#include "finance/TfrmConta.h"
 #include "registries/TfrmBasico.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmEmpresa.h"
@@ -37,10 +38,14 @@ void create()
     criar(frmFornecedor);
     criar(frmUsuario);
     criar(frmEmpresa);
+    criar(frmConta);
+    criar(frmContaPagar);
 }
 
 void destroy()
 {
+    destruir(frmContaPagar);
+    destruir(frmConta);
     destruir(frmEmpresa);
     destruir(frmUsuario);
     destruir(frmFornecedor);

@@ -9,7 +9,7 @@
 #include <QVector>
 
 struct FilterExpression::Node {
-    enum Kind { Or, And, Not, Compare, Like, IsNull, Field, Literal, Upper, Lower, Trim } kind;
+    enum Kind { Or, And, Not, Compare, Like, Containing, IsNull, Field, Literal, Upper, Lower, Trim } kind;
     QString op;
     QString name;
     QVariant value;
@@ -203,6 +203,17 @@ private:
             x->left = std::move(n);
             return x;
         }
+        if (keyword("CONTAINING")) {
+            // Firebird's CONTAINING: the text anywhere, case-insensitive, no wildcards.
+            auto n = make(Node::Containing);
+            n->left = std::move(l);
+            n->right = operand();
+            if (!negate)
+                return n;
+            auto x = make(Node::Not);
+            x->left = std::move(n);
+            return x;
+        }
         if (negate)
             fail();
         if (peek().type == Token::Symbol && peek().text != QLatin1String("(") && peek().text != QLatin1String(")")) {
@@ -322,6 +333,13 @@ bool eval(const Node& n, const FilterExpression::FieldLookup& field)
         if (isNullValue(a) || isNullValue(b))
             return false;
         return likeMatch(a.toString(), b.toString());
+    }
+    case Node::Containing: {
+        const QVariant a = evalOperand(*n.left, field);
+        const QVariant b = evalOperand(*n.right, field);
+        if (isNullValue(a) || isNullValue(b))
+            return false;
+        return a.toString().contains(b.toString(), Qt::CaseInsensitive);
     }
     case Node::Compare: {
         QVariant a = evalOperand(*n.left, field);

@@ -1,6 +1,7 @@
 #pragma once
 // Local filter of a cached dataset, written as a small SQL-like expression:
 //   FANTASIA LIKE '%ANA%' OR RAZAOSOCIAL LIKE '%ANA%'
+//   CLIENTE CONTAINING 'ana'  (the text anywhere, any case, no wildcards)
 //   CNPJ = '12345678000195'     UPPER(DESCRICAO) LIKE '%X%'     ID >= 10 AND NOT (A IS NULL)
 // Text equality ignores trailing blanks, as the database compares CHAR values.
 

@@ -5,6 +5,7 @@
 #include "app/Tdm.h"
 #include "data/Clock.h"
 #include "finance/FluxoCaixaCliente.h"
+#include "finance/TfrmConta.h"
 #include "ui/Bind.h"
 #include "ui/EnterAsTab.h"
 #include "ui/GridBinding.h"
@@ -218,6 +219,7 @@ void TfrmBasico::ligarSinais()
     connect(ui->btnDeletar, &QPushButton::clicked, this, handler(&TfrmBasico::btnDeletarClick));
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnLimparFiltros, &QPushButton::clicked, this, handler(&TfrmBasico::btnLimparFiltrosClick));
+    connect(ui->btnReceber, &QPushButton::clicked, this, handler(&TfrmBasico::btnReceberClick));
     connect(ui->cbExibirInativo, &QCheckBox::clicked, this, handler(&TfrmBasico::cbExibirInativoClick));
     connect(ui->cbInativo, &QCheckBox::clicked, this, handler(&TfrmBasico::cbInativoClick));
     // Picking an item counts as leaving the box: captions follow at once.
@@ -382,6 +384,16 @@ void TfrmBasico::pgCrediarioShow()
     cdsParcelasAberto->close();
     cdsParcelasAberto->setParam(QStringLiteral("ID_CLIENTE"), cdsCadastro->value(QStringLiteral("ID")));
     cdsParcelasAberto->open();
+}
+
+void TfrmBasico::btnReceberClick()
+{
+    if (!cdsParcelasAberto->isActive() || cdsParcelasAberto->isEmpty())
+        return;
+    if (cdsParcelasAberto->asString(QStringLiteral("TIPO")).trimmed() != QLatin1String("R"))
+        return;
+    frmConta->Baixar(cdsParcelasAberto->asString(QStringLiteral("ID_CONTA")),
+                     cdsParcelasAberto->asString(QStringLiteral("ID")), QStringLiteral("R"));
 }
 
 void TfrmBasico::pgHistoricoShow()

@@ -99,6 +99,9 @@ protected:
     virtual void pgCadastroShow();
     virtual void pgCrediarioShow();
     virtual void pgHistoricoShow();
+    // "Baixar" on the "Crediário" page: the selected receivable goes to the
+    // receivables window for settlement.
+    virtual void btnReceberClick();
     virtual void cbTipoExit();
     virtual void dbGridDblClick();
     virtual void edtBuscaFantasiaExit();

@@ -24,4 +24,9 @@ QString containing(const QString& text)
     return quotedSqlString(QLatin1Char('%') + QLocale().toUpper(text) + QLatin1Char('%'));
 }
 
+QString containingText(const QString& field, const QString& text)
+{
+    return field + QStringLiteral(" CONTAINING ") + quotedSqlString(text);
+}
+
 } // namespace ListFilter

@@ -14,5 +14,8 @@ void apply(ClientDataSet* list, const QString& expression);
 QString equal(const QString& field, const QString& text);
 // The operand of a LIKE finding the text anywhere, in upper case as stored.
 QString containing(const QString& text);
+// "FIELD CONTAINING 'text'": rows whose field holds the typed text anywhere,
+// in any case; "%" and "_" are plain characters here.
+QString containingText(const QString& field, const QString& text);
 
 } // namespace ListFilter

@@ -537,7 +537,7 @@ private Q_SLOTS:
         QCOMPARE(gridIds(form(), "dbCliente"), (QList<int>{23, 21}));
         QCOMPARE(m_frm->cdsParcelasAberto->aggregateValue("VALOR_TOTAL").value<Decimal>(), Decimal::fromCents(25025));
         QCOMPARE(edit(form(), "edtSaldoDevedor")->text(), QStringLiteral(" R$ 250,25"));
-        QVERIFY(!button(form(), "btnReceber")->isEnabled());
+        QVERIFY(button(form(), "btnReceber")->isEnabled());
         QVERIFY(edit(form(), "edtEmAtraso")->text().isEmpty());
 
         // Another customer's record shows only his.

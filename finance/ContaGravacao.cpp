@@ -1,0 +1,123 @@
+#include "finance/ContaGravacao.h"
+
+#include "app/Tdm.h"
+#include "data/FbConnection.h"
+#include "data/SqlQuery.h"
+
+namespace ContaGravacao {
+
+namespace {
+QVariant inteiroOuNulo(int v)
+{
+    return v == 0 ? QVariant() : QVariant(v);
+}
+
+QVariant textoOuNulo(const QString& s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+ResultSet consultar(FbTransaction& t, const QString& sql, const SqlParams& params)
+{
+    return t.connection().select(sql, params, &t);
+}
+} // namespace
+
+Totais lerTotais(FbTransaction& transacao, int idConta)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID_CONTA"), idConta);
+    const ResultSet rs = consultar(transacao,
+                                   QStringLiteral("SELECT COUNT(*) AS N, COALESCE(SUM(VALOR), 0) AS VALOR, "
+                                                  "COALESCE(SUM(CASE WHEN VALOR_PAGO IS NULL THEN VALOR ELSE 0 END), 0) "
+                                                  "AS ABERTO FROM PARCELA WHERE ID_CONTA = :ID_CONTA"),
+                                   p);
+    Totais t;
+    if (rs.rows.isEmpty())
+        return t;
+    const Row& r = rs.rows.first();
+    t.parcelas = int(variantToInteger(r.value(rs.indexOf(QStringLiteral("N")))));
+    t.valor = variantToDecimal(r.value(rs.indexOf(QStringLiteral("VALOR"))));
+    t.emAberto = variantToDecimal(r.value(rs.indexOf(QStringLiteral("ABERTO"))));
+    return t;
+}
+
+void inserirConta(FbTransaction& transacao, const NovaConta& conta,
+                  const QVector<CondicaoPagamento::Parcela>& parcelas)
+{
+    Decimal total;
+    for (const auto& p : parcelas)
+        total += p.valor;
+    SqlParams c;
+    c.set(QStringLiteral("ID"), conta.id);
+    c.set(QStringLiteral("ID_EMP"), inteiroOuNulo(conta.idEmp));
+    c.set(QStringLiteral("DESCRICAO"), textoOuNulo(conta.descricao));
+    c.set(QStringLiteral("DATA"), conta.data);
+    c.set(QStringLiteral("VALOR"), QVariant::fromValue(total));
+    c.set(QStringLiteral("ABERTO"), QVariant::fromValue(total));
+    c.set(QStringLiteral("ID_EMPRESA"), inteiroOuNulo(conta.idEmpresa));
+    c.set(QStringLiteral("ID_PEDIDO"), inteiroOuNulo(conta.idPedido));
+    c.set(QStringLiteral("TIPO"), conta.tipo);
+    c.set(QStringLiteral("ORIGEM"), conta.origem);
+    c.set(QStringLiteral("CONDPAGTO"), textoOuNulo(conta.condPagto));
+    transacao.connection().execute(
+        QStringLiteral("INSERT INTO CONTA (ID, ID_EMP, DESCRICAO, DATA, VALOR, VALOR_EM_ABERTO, ID_EMPRESA, "
+                       "ID_PEDIDO, TIPO, ORIGEM, CONDPAGTO) VALUES (:ID, :ID_EMP, :DESCRICAO, :DATA, :VALOR, "
+                       ":ABERTO, :ID_EMPRESA, :ID_PEDIDO, :TIPO, :ORIGEM, :CONDPAGTO)"),
+        c, &transacao);
+    for (const auto& parcela : parcelas) {
+        SqlParams p;
+        p.set(QStringLiteral("ID"), dm->GerarNovoID(QStringLiteral("GEN_PARCELA_ID")));
+        p.set(QStringLiteral("ID_CONTA"), conta.id);
+        p.set(QStringLiteral("VALOR"), QVariant::fromValue(parcela.valor));
+        p.set(QStringLiteral("DATA_VENC"), parcela.vencimento);
+        transacao.connection().execute(QStringLiteral("INSERT INTO PARCELA (ID, ID_CONTA, VALOR, DATA_VENC) "
+                                                      "VALUES (:ID, :ID_CONTA, :VALOR, :DATA_VENC)"),
+                                       p, &transacao);
+    }
+}
+
+bool pedidoTemParcelaPaga(FbTransaction& transacao, int idPedido)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID_PEDIDO"), idPedido);
+    const ResultSet rs = consultar(transacao,
+                                   QStringLiteral("SELECT COUNT(*) FROM PARCELA P JOIN CONTA C ON C.ID = P.ID_CONTA "
+                                                  "WHERE C.ID_PEDIDO = :ID_PEDIDO AND P.STATUS = 'PG'"),
+                                   p);
+    return !rs.rows.isEmpty() && variantToInteger(rs.rows.first().value(0)) > 0;
+}
+
+int excluirContasDoPedido(FbTransaction& transacao, int idPedido)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID_PEDIDO"), idPedido);
+    // The installments go with their account (the reference cascades); said
+    // here too so that no ledger row without an account is left behind.
+    transacao.connection().execute(
+        QStringLiteral("DELETE FROM PARCELA WHERE ID_CONTA IN (SELECT ID FROM CONTA WHERE ID_PEDIDO = :ID_PEDIDO)"), p,
+        &transacao);
+    return int(transacao.connection().execute(QStringLiteral("DELETE FROM CONTA WHERE ID_PEDIDO = :ID_PEDIDO"), p,
+                                              &transacao));
+}
+
+void excluirConta(FbTransaction& transacao, int idConta)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID"), idConta);
+    transacao.connection().execute(QStringLiteral("DELETE FROM PARCELA WHERE ID_CONTA = :ID"), p, &transacao);
+    transacao.connection().execute(QStringLiteral("DELETE FROM CONTA WHERE ID = :ID"), p, &transacao);
+}
+
+bool contaTemParcelaPaga(FbTransaction& transacao, int idConta)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID"), idConta);
+    const ResultSet rs = consultar(transacao,
+                                   QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = :ID "
+                                                  "AND (VALOR_PAGO IS NOT NULL OR STATUS = 'PG')"),
+                                   p);
+    return !rs.rows.isEmpty() && variantToInteger(rs.rows.first().value(0)) > 0;
+}
+
+} // namespace ContaGravacao

@@ -3,6 +3,7 @@
 #include "app/TfrmPrincipal.h"
 
 #include "finance/TfrmConta.h"
+#include "finance/TfrmFluxoCaixa.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmEmpresa.h"
 #include "registries/TfrmFornecedor.h"
@@ -10,6 +11,8 @@
 #include "registries/TfrmUsuario.h"
 #include "sales/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
+
+#include "ui/WindowPlacement.h"
 
 #include <QDialog>
 
@@ -31,6 +34,18 @@ std::function<void(TfrmPrincipal&)> aoLado()
 {
     return [](TfrmPrincipal& principal) { principal.abrirAoLado(new Tela()); };
 }
+// The shared instance created at start, beside the main window, not modal:
+// the same window each time, brought forward.
+void mostrarCompartilhada(QDialog* janela, TfrmPrincipal& principal)
+{
+    if (!janela)
+        return;
+    if (!janela->isVisible())
+        applyScreenSizeRule(janela, principal.tela());
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
+}
 } // namespace
 
 const QVector<Entry>& entries()
@@ -44,7 +59,7 @@ const QVector<Entry>& entries()
         {"acPedEmitidos", {}},
         {"acContaReceber", modal<TfrmConta>("Erro ao abrir Contas a Receber: ")},
         {"acContaPagar", modal<TfrmContaPagar>("Erro ao abrir Contas a Pagar: ")},
-        {"acFluxoDeCaixa", {}},
+        {"acFluxoDeCaixa", [](TfrmPrincipal& p) { mostrarCompartilhada(frmFluxoCaixa, p); }},
         {"acDashboard", {}},
         {"acProdutosMaisVendidos", {}},
         {"acRelVendasCliente", {}},

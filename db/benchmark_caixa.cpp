@@ -197,10 +197,11 @@ int main(int argc, char** argv)
         out << "-- como a tela lê agora\n";
         row(QStringLiteral("tique: saldo + a pagar + a receber hoje"), [&] { FluxoCaixaFiguras::ler(c); });
         row(QStringLiteral("tique com tipo PIX"), [&] { FluxoCaixaFiguras::ler(c, pix); });
-        row(QStringLiteral("  PARCELA lida"), [&] { c.select(QStringLiteral("SELECT ID, ID_CONTA, VALOR, VALOR_PAGO, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO FROM PARCELA")); });
-        row(QStringLiteral("  PARCELA ID"), [&] { c.select(QStringLiteral("SELECT ID FROM PARCELA")); });
-        row(QStringLiteral("  CONTA lida"), [&] { c.select(QStringLiteral("SELECT ID, DESCRICAO, TIPO, ID_EMPRESA, ORIGEM, ID_PEDIDO FROM CONTA")); });
-        row(QStringLiteral("  outras"), [&] { c.select(QStringLiteral("SELECT ID, ID_CLIENTE FROM PEDIDO")); c.select(QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM CLIENTE")); });
+        // Where the list's time goes: reading the installments through the client library.
+        row(QStringLiteral("  (só ler as parcelas)"), [&] {
+            c.select(QStringLiteral("SELECT ID, ID_CONTA, COALESCE(VALOR_PAGO, VALOR), DATA_VENC, DATA_PAGTO, STATUS, "
+                                    "TIPO_RECEBIMENTO FROM PARCELA"));
+        });
         row(QStringLiteral("razão montado na estação"), [&] { FluxoCaixaRazao::ler(c); });
         row(QStringLiteral("razão do tipo PIX"), [&] { FluxoCaixaRazao::ler(c, pix); });
         SqlQuery sql(&c, QStringLiteral("SELECT * FROM CAIXA"));

@@ -69,7 +69,8 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
     FbTransaction tr(c, FbTransaction::Isolation::ReadOnlySnapshot);
     SqlParams params;
     QString sqlParcelas = QStringLiteral(
-        "SELECT ID, ID_CONTA, VALOR, VALOR_PAGO, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO FROM PARCELA");
+        "SELECT ID, ID_CONTA, COALESCE(VALOR_PAGO, VALOR), DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO "
+        "FROM PARCELA");
     if (tipoRecebimento) {
         sqlParcelas += QStringLiteral(" WHERE TIPO_RECEBIMENTO = CAST(:TIPO AS VARCHAR(20))");
         params.set(QStringLiteral("TIPO"), *tipoRecebimento);
@@ -103,8 +104,8 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
     ordem.reserve(parcelas.rows.size());
     for (int i = 0; i < parcelas.rows.size(); ++i) {
         const Row& p = parcelas.rows[i];
-        const bool aberta = isNull(p[5]);
-        ordem.append({aberta, variantToDate(aberta ? p[4] : p[5]), variantToInteger(p[0]), i});
+        const bool aberta = isNull(p[4]);
+        ordem.append({aberta, variantToDate(aberta ? p[3] : p[4]), variantToInteger(p[0]), i});
     }
     std::sort(ordem.begin(), ordem.end(), [](const Chave& a, const Chave& b) {
         if (a.aberta != b.aberta)
@@ -114,62 +115,88 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
         return a.id < b.id;
     });
 
-    ResultSet out;
-    out.columns = colunas();
-    out.rows.reserve(ordem.size());
+    // What a row takes from its account, worked out once per account.
+    struct DaConta {
+        QVariant fatura, tipo, movimentacao, pedido, empresa, idEmpresa, idConta, origem;
+        int sinal = 0; // +1 receivable, -1 payable, 0 neither
+    };
     const QVariant entrada = QStringLiteral("ENTRADA");
     const QVariant saida = QStringLiteral("SAIDA");
-    const QString receber = QStringLiteral("R");
-    const QString pagar = QStringLiteral("P");
+    const DaConta semConta{{}, {}, saida, {}, {}, {}, {}, {}, 0};
+    QHash<qint64, DaConta> resolvidas;
+    resolvidas.reserve(contas.size());
+    auto resolver = [&](const QVariant& idConta) -> const DaConta& {
+        if (isNull(idConta))
+            return semConta;
+        const qint64 id = variantToInteger(idConta);
+        auto found = resolvidas.constFind(id);
+        if (found != resolvidas.constEnd())
+            return *found;
+        const auto conta = contas.constFind(id);
+        if (conta == contas.constEnd())
+            return *resolvidas.insert(id, semConta);
+        DaConta d;
+        const QString tipo = conta->tipo.toString();
+        d.sinal = tipo == QLatin1String("R") ? 1 : tipo == QLatin1String("P") ? -1 : 0;
+        d.fatura = conta->descricao;
+        d.tipo = conta->tipo;
+        d.movimentacao = d.sinal > 0 ? entrada : saida;
+        d.idEmpresa = conta->idEmpresa;
+        d.idConta = idConta;
+        d.origem = conta->origem;
+        QVariant idCliente;
+        if (!isNull(conta->idPedido)) {
+            const auto pedido = pedidos.constFind(variantToInteger(conta->idPedido));
+            if (pedido != pedidos.constEnd()) {
+                d.pedido = pedido->id;
+                idCliente = pedido->idCliente;
+            }
+        }
+        const QString origem = conta->origem.toString();
+        if (origem == QLatin1String("FOR")) {
+            if (!isNull(conta->idEmpresa))
+                d.empresa = fornecedores.value(variantToInteger(conta->idEmpresa));
+        } else {
+            // The customer is the order's, else the account's own.
+            if (isNull(idCliente) && origem == QLatin1String("CLI"))
+                idCliente = conta->idEmpresa;
+            if (!isNull(idCliente))
+                d.empresa = clientes.value(variantToInteger(idCliente));
+        }
+        return *resolvidas.insert(id, d);
+    };
+
+    ResultSet out;
+    out.columns = colunas();
+    out.rows.resize(ordem.size());
     Decimal saldo;
     int posicao = 0;
     for (const Chave& k : ordem) {
         const Row& p = parcelas.rows[k.linha];
-        Row r(16);
+        const DaConta& d = resolver(p[1]);
+        Row& r = out.rows[posicao];
+        r.resize(16);
         r[0] = p[0];
-        r[2] = p[4];
-        r[3] = p[5];
-        r[6] = isNull(p[3]) ? p[2] : p[3];
-        r[11] = p[7];
-        r[13] = p[6];
-        const auto conta = isNull(p[1]) ? contas.constEnd() : contas.constFind(variantToInteger(p[1]));
-        QString tipo;
-        if (conta != contas.constEnd()) {
-            tipo = conta->tipo.toString();
-            r[1] = conta->descricao;
-            r[5] = conta->tipo;
-            r[12] = conta->idEmpresa;
-            r[14] = p[1];
-            r[15] = conta->origem;
-            QVariant idCliente;
-            if (!isNull(conta->idPedido)) {
-                const auto pedido = pedidos.constFind(variantToInteger(conta->idPedido));
-                if (pedido != pedidos.constEnd()) {
-                    r[9] = pedido->id;
-                    idCliente = pedido->idCliente;
-                }
-            }
-            const QString origem = conta->origem.toString();
-            if (origem == QLatin1String("FOR")) {
-                if (!isNull(conta->idEmpresa))
-                    r[10] = fornecedores.value(variantToInteger(conta->idEmpresa));
-            } else {
-                // The customer is the order's, else the account's own.
-                if (isNull(idCliente) && origem == QLatin1String("CLI"))
-                    idCliente = conta->idEmpresa;
-                if (!isNull(idCliente))
-                    r[10] = clientes.value(variantToInteger(idCliente));
-            }
-        }
-        r[4] = tipo == receber ? entrada : saida;
-        const Decimal valor = variantToDecimal(r[6]); // an empty amount counts as zero
-        if (tipo == receber)
-            saldo += valor;
-        else if (tipo == pagar)
-            saldo -= valor;
+        r[1] = d.fatura;
+        r[2] = p[3];
+        r[3] = p[4];
+        r[4] = d.movimentacao;
+        r[5] = d.tipo;
+        r[6] = p[2]; // the amount paid, else the amount due
+        // An empty amount counts as zero.
+        if (d.sinal > 0)
+            saldo += variantToDecimal(r[6]);
+        else if (d.sinal < 0)
+            saldo -= variantToDecimal(r[6]);
         r[7] = QVariant::fromValue(saldo);
         r[8] = ++posicao;
-        out.rows.append(std::move(r));
+        r[9] = d.pedido;
+        r[10] = d.empresa;
+        r[11] = p[6];
+        r[12] = d.idEmpresa;
+        r[13] = p[5];
+        r[14] = d.idConta;
+        r[15] = d.origem;
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // the refresh asked by the accounts windows, and a tick that fails.
 
 #include "app/Tdm.h"
+#include "app/TfrmPrincipal.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
 #include "data/FbConnection.h"
@@ -14,6 +15,7 @@
 #include "ui/DataSetTableModel.h"
 #include "ui/MessageService.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,6 +357,35 @@ private Q_SLOTS:
         QCOMPARE(m_msg->shown().size(), 1);
         m_msg->onShow = nullptr;
         m_s->dm().Conexao->open();
+    }
+
+    // "Fluxo de Caixa" shows the shared window beside the main window, by the
+    // screen-size rule, and brings the same window forward the second time.
+    void menuShowsTheSharedWindow()
+    {
+        start();
+        const auto previousLogin = TfrmPrincipal::executarLogin;
+        const auto previousDisplay = TfrmPrincipal::tamanhoDaTela;
+        TfrmPrincipal::executarLogin = [](QWidget*) { return true; };
+        TfrmPrincipal::tamanhoDaTela = [] { return QSize(1366, 768); };
+        {
+            TfrmPrincipal principal;
+            QAction* acao = principal.findChild<QAction*>(QStringLiteral("acFluxoDeCaixa"));
+            QVERIFY(acao && acao->isEnabled());
+            TfrmFluxoCaixa* antes = frmFluxoCaixa;
+            acao->trigger();
+            QVERIFY(frmFluxoCaixa->isVisible());
+            QVERIFY(!frmFluxoCaixa->isModal());
+            QVERIFY(frmFluxoCaixa->windowState() & Qt::WindowMaximized);
+            frmFluxoCaixa->hide();
+            acao->trigger();
+            acao->trigger();
+            QCOMPARE(frmFluxoCaixa, antes);
+            QVERIFY(frmFluxoCaixa->isVisible());
+            frmFluxoCaixa->hide();
+        }
+        TfrmPrincipal::executarLogin = previousLogin;
+        TfrmPrincipal::tamanhoDaTela = previousDisplay;
     }
 
     // The window as the owner sees it, saved for a look.

@@ -11,6 +11,7 @@
 #include "registries/TfrmUsuario.h"
 #include "sales/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
+#include "sales/TfrmPedidosEncerrados.h"
 
 #include "ui/WindowPlacement.h"
 
@@ -56,7 +57,7 @@ const QVector<Entry>& entries()
         {"acAgenda", aoLado<TfrmAgendaDeHorarios>()},
         {"acProdutos", modal<TfrmProduto>("Erro ao abrir a Cadastro de Produtos: ")},
         {"acPedNovo", modal<TfrmPedidos>("Erro ao abrir a Pedidos: ")},
-        {"acPedEmitidos", {}},
+        {"acPedEmitidos", modal<TfrmPedidosEncerrados>("Erro ao abrir a Pedidos Emitidos: ")},
         {"acContaReceber", modal<TfrmConta>("Erro ao abrir Contas a Receber: ")},
         {"acContaPagar", modal<TfrmContaPagar>("Erro ao abrir Contas a Pagar: ")},
         {"acFluxoDeCaixa", [](TfrmPrincipal& p) { mostrarCompartilhada(frmFluxoCaixa, p); }},

@@ -10,6 +10,7 @@
 #include "registries/TfrmUsuario.h"
 #include "sales/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
+#include "sales/TfrmPedidosEncerrados.h"
 
 namespace SharedScreens {
 
@@ -35,6 +36,7 @@ void create()
     criar(frmAgendaDeHorarios);
     criar(frmProduto);
     criar(frmPedidos);
+    criar(frmPedidosEncerrados);
     criar(frmBasico);
     criar(frmCliente);
     criar(frmFornecedor);
@@ -53,6 +55,7 @@ void destroy()
     destruir(frmFornecedor);
     destruir(frmCliente);
     destruir(frmBasico);
+    destruir(frmPedidosEncerrados);
     destruir(frmPedidos);
     destruir(frmProduto);
     destruir(frmAgendaDeHorarios);

@@ -12,7 +12,11 @@ QString receber(const QString& extra, const QString& where, const QString& order
            + QStringLiteral("CLI.FANTASIA ||' - '|| CLI.RAZAOSOCIAL AS CLIENTE\n"
                             "FROM CONTA C\n"
                             "LEFT JOIN PEDIDO P ON P.ID = C.ID_PEDIDO AND P.ID_CLIENTE = C.ID_EMPRESA\n"
-                            "LEFT JOIN CLIENTE CLI ON CLI.ID = P.ID_CLIENTE OR (CLI.ID = C.ID_EMPRESA AND "
+                            // The order joins only when its customer is the account's
+                            // counterpart, so "the order's customer, or the counterpart of
+                            // a customer account" is the counterpart in both cases; said
+                            // this way the customer's key is used.
+                            "LEFT JOIN CLIENTE CLI ON CLI.ID = C.ID_EMPRESA AND (P.ID IS NOT NULL OR "
                             "C.ORIGEM = 'CLI')\n")
            + where + order;
 }

@@ -1,6 +1,5 @@
 #include "finance/ContaGravacao.h"
 
-#include "app/Tdm.h"
 #include "data/FbConnection.h"
 #include "data/SqlQuery.h"
 
@@ -65,9 +64,17 @@ void inserirConta(FbTransaction& transacao, const NovaConta& conta,
                        "ID_PEDIDO, TIPO, ORIGEM, CONDPAGTO) VALUES (:ID, :ID_EMP, :DESCRICAO, :DATA, :VALOR, "
                        ":ABERTO, :ID_EMPRESA, :ID_PEDIDO, :TIPO, :ORIGEM, :CONDPAGTO)"),
         c, &transacao);
+    if (parcelas.isEmpty())
+        return;
+    // The installments' keys: the next values of GEN_PARCELA_ID, taken in one step.
+    const ResultSet chaves = consultar(transacao,
+                                       QStringLiteral("SELECT GEN_ID(GEN_PARCELA_ID, %1) AS ULTIMO FROM RDB$DATABASE")
+                                           .arg(parcelas.size()),
+                                       {});
+    qint64 id = variantToInteger(chaves.rows.value(0).value(0)) - parcelas.size();
     for (const auto& parcela : parcelas) {
         SqlParams p;
-        p.set(QStringLiteral("ID"), dm->GerarNovoID(QStringLiteral("GEN_PARCELA_ID")));
+        p.set(QStringLiteral("ID"), int(++id));
         p.set(QStringLiteral("ID_CONTA"), conta.id);
         p.set(QStringLiteral("VALOR"), QVariant::fromValue(parcela.valor));
         p.set(QStringLiteral("DATA_VENC"), parcela.vencimento);

@@ -35,7 +35,8 @@ struct NovaConta {
     QString tipo;         // "R" / "P"
     QString origem;       // "CLI" / "FOR"
 };
-// Writes the account and its installments (IDs from GEN_PARCELA_ID), with
+// Writes the account and its installments (keys taken together from
+// GEN_PARCELA_ID), with
 // VALOR and VALOR_EM_ABERTO as their sums.
 void inserirConta(FbTransaction& transacao, const NovaConta& conta,
                   const QVector<CondicaoPagamento::Parcela>& parcelas);

@@ -14,6 +14,7 @@
 #include "finance/FluxoCaixaLink.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmFornecedor.h"
+#include "ui/Accessibility.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
 #include "ui/ListFilter.h"
@@ -75,6 +76,17 @@ TfrmConta::TfrmConta(QWidget* parent, bool receber) : QDialog(parent), ui(new Ui
 
 TfrmConta::~TfrmConta()
 {
+    // A window freed while showing a new, never saved account (the
+    // application ending) does not leave it behind either.
+    if (m_contaNova != 0 && dm && dm->Conexao->isOpen()) {
+        try {
+            FbTransaction transacao(*dm->Conexao);
+            ContaGravacao::excluirConta(transacao, m_contaNova);
+            transacao.commit();
+        } catch (const std::exception&) {
+            // Nobody is left to tell; the row stays as the engine kept it.
+        }
+    }
     delete ui;
 }
 
@@ -170,6 +182,8 @@ void TfrmConta::ligarControles()
     connect(m_gridParcelas, &GridBinding::keyPressed, this, [this](int key) {
         if (key == Qt::Key_Delete)
             guarded(this, [this] { dbGridParcelasDelete(); });
+        else if (key == Qt::Key_Insert)
+            guarded(this, [this] { dbGridParcelasInsert(); });
     });
 
     bindText(ui->edtCodigo, dtsConta, QStringLiteral("ID"));
@@ -185,6 +199,8 @@ void TfrmConta::ligarControles()
     bindCurrency(ui->edtValorPago, dtsParcela, QStringLiteral("VALOR_PAGO"));
     bindCombo(ui->cbTipoRecebimento, dtsParcela, QStringLiteral("TIPO_RECEBIMENTO"));
     setUpperCaseInput(ui->edtBuscaFantasia);
+    setAccessibleCaption(ui->dbListaConta, QStringLiteral("Contas"));
+    setAccessibleCaption(ui->dbGridParcelas, QStringLiteral("Parcelas"));
     ui->dtpPagamento->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
 
     for (QWidget* wdg : {static_cast<QWidget*>(ui->edtBuscaFantasia), static_cast<QWidget*>(ui->edtBuscaFatura),
@@ -305,6 +321,9 @@ void TfrmConta::descartarContaNova()
 
 void TfrmConta::reabrirLista()
 {
+    // A hidden window re-reads its list when it is shown again.
+    if (!isVisible() && cdsListaConta->isActive())
+        return;
     if (cdsListaConta->isActive())
         cdsListaConta->refresh();
     else
@@ -445,6 +464,7 @@ void TfrmConta::editar()
         ui->pgControl->setCurrentWidget(ui->tsCadastro);
     m_pagina->enter(RecordPage::Edit);
     m_gradeEditavel = true;
+    m_gridParcelas->setEditable(true);
     if (cdsConta->isActive() && !cdsConta->isEmpty())
         cdsConta->edit();
     if (cdsParcela->isActive() && !cdsParcela->isEmpty())
@@ -622,6 +642,16 @@ void TfrmConta::dbGridParcelasDelete()
     }
     if (Msg::confirm(QStringLiteral("Deseja realmente excluir o item selecionado?"), this))
         cdsParcela->deleteRecord();
+}
+
+void TfrmConta::dbGridParcelasInsert()
+{
+    // A new installment of the loaded account, typed into the grid.
+    if (!m_gradeEditavel || !cdsParcela->isActive() || !cdsConta->isActive() || cdsConta->isEmpty())
+        return;
+    cdsParcela->append();
+    cdsParcela->setValue(QStringLiteral("DATA_VENC"), Clock::today());
+    cdsParcela->post();
 }
 
 void TfrmConta::cdsParcelaAfterScroll()

@@ -106,6 +106,8 @@ protected:
     void edtCodEmpresaDelete();
     void dbListaContaDblClick();
     void dbGridParcelasDelete();
+    // Insert key on the editable grid: a new installment due today.
+    void dbGridParcelasInsert();
     void tsCadastroShow();
     void tsReceberShow();
     void cdsParcelaAfterScroll();

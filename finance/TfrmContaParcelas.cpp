@@ -37,6 +37,10 @@ void TfrmConta::gravarContaEParcelas()
     if (cdsParcela->isEditing())
         cdsParcela->post();
     for (int r = 0; r < cdsParcela->rowCount(); ++r) {
+        // An installment without an amount or a due date would break the ledger.
+        if (cdsParcela->rowValue(r, QStringLiteral("VALOR")).isNull()
+            || cdsParcela->rowValue(r, QStringLiteral("DATA_VENC")).isNull())
+            throw DbError(QStringLiteral("Informe o valor e o vencimento de cada parcela."));
         exigirValorAceito(cdsParcela->rowValue(r, QStringLiteral("VALOR")));
         exigirValorAceito(cdsParcela->rowValue(r, QStringLiteral("VALOR_PAGO")));
     }

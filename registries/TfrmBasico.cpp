@@ -388,7 +388,7 @@ void TfrmBasico::pgCrediarioShow()
 
 void TfrmBasico::btnReceberClick()
 {
-    if (!cdsParcelasAberto->isActive() || cdsParcelasAberto->isEmpty())
+    if (!frmConta || !cdsParcelasAberto->isActive() || cdsParcelasAberto->isEmpty())
         return;
     if (cdsParcelasAberto->asString(QStringLiteral("TIPO")).trimmed() != QLatin1String("R"))
         return;

@@ -1,8 +1,10 @@
 #include "sales/ScreenLinks.h"
 
+#include "data/DbError.h"
+#include "finance/TfrmConta.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmProduto.h"
-#include "ui/MessageService.h"
+#include "sales/TfrmPedidosEncerrados.h"
 
 namespace ScreenLinks {
 
@@ -38,17 +40,39 @@ int selecionarProduto()
     return TfrmProduto::Selecionar();
 }
 
-void visualizarPedidoEncerrado(const QString& idPedido, QWidget* parent)
+void visualizarPedidoEncerrado(const QString& idPedido)
 {
     if (encerrado()) {
         encerrado()(idPedido);
         return;
     }
-    // The emitted-orders screen takes these over once it exists.
-    Msg::information(QStringLiteral("O pedido nº %1 não está entre os pedidos em aberto e ainda não pode ser "
-                                    "exibido aqui.")
-                         .arg(idPedido),
-                     parent);
+    if (frmPedidosEncerrados)
+        frmPedidosEncerrados->VisualizarPedidoEncerrado(idPedido);
+}
+
+namespace {
+TfrmConta& contas()
+{
+    if (!frmConta)
+        throw DbError(QStringLiteral("a tela de contas a receber não está aberta"));
+    return *frmConta;
+}
+} // namespace
+
+void gerarConta(int idPedido, int idCliente, int idEmp, const Decimal& valor, const QString& condPagto,
+                FbTransaction& transacao)
+{
+    contas().GerarConta(idPedido, idCliente, idEmp, valor, condPagto, &transacao);
+}
+
+void visualizarContaDoPedido(const QString& idPedido)
+{
+    contas().Visualizar(idPedido, QString(), QStringLiteral("R"));
+}
+
+bool pagos(const QString& idPedido, FbTransaction& transacao)
+{
+    return contas().Pagos(idPedido, &transacao);
 }
 
 void setSelecionarCliente(std::function<int()> fn)

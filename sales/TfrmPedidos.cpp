@@ -9,7 +9,9 @@
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
+#include "sales/MarcasPedido.h"
 #include "sales/OrderRules.h"
+#include "sales/PedidoImpressao.h"
 #include "sales/ScreenLinks.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
@@ -56,9 +58,6 @@ TfrmPedidos::TfrmPedidos(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmPedi
     DesativarCampos();
     ui->btnGravar->setEnabled(false);
     ui->btnDeletar->setEnabled(false);
-    // Emission and printing come with the emission screen logic.
-    ui->btnConfirmar->setEnabled(false);
-    ui->btnVisualizar->setEnabled(false);
     mostrarTotal(std::nullopt);
     setFixedFrame(this);
 }
@@ -196,6 +195,8 @@ void TfrmPedidos::ligarControles()
     connect(ui->btnAddItens, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnAddItensClick));
     connect(ui->btnLimparFiltros, &QPushButton::clicked, this,
             guardedHandler(this, &TfrmPedidos::btnLimparFiltrosClick));
+    connect(ui->btnVisualizar, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnVisualizarClick));
+    connect(ui->btnConfirmar, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidos::btnConfirmarClick));
 }
 
 void TfrmPedidos::definirModos()
@@ -325,6 +326,7 @@ void TfrmPedidos::carregarPedido(const QVariant& idPedido)
     abrirItens();
     abrirCliente(cdsPedido->value(QStringLiteral("ID_CLIENTE")));
     m_pedidoEmitido = readsAsTrue(cdsPedido->asString(QStringLiteral("EMITIDO")));
+    ui->btnConfirmar->setEnabled(!m_pedidoEmitido);
 }
 
 void TfrmPedidos::abrirItens()
@@ -387,6 +389,7 @@ void TfrmPedidos::btnNovoClick()
     abrirItens();
     cdsItensPedido->emptyDataSet();
     m_pedidoEmitido = false;
+    ui->btnConfirmar->setEnabled(true);
     mostrarTotal(std::nullopt);
 }
 
@@ -647,18 +650,23 @@ bool TfrmPedidos::btnGravarClick()
     const QVariant id = cdsPedido->value(QStringLiteral("ID"));
 
     const bool saved = m_pagina->save(QStringLiteral("Erro ao gravar os dados: "), [this] { salvarPedido(); });
-    guarded(this, [this] {
-        if (cdsListaPedidos->isActive())
-            cdsListaPedidos->refresh();
-        else
-            cdsListaPedidos->open();
-    });
+    atualizarLista();
     if (saved)
         // Re-read as stored: the columns the database filled in (EMITIDO) and the
         // items' brand and barcode.
         guarded(this, [this, id] { carregarPedido(id); });
     mostrarTotal(cdsPedido->asDecimal(QStringLiteral("VALOR")));
     return saved;
+}
+
+void TfrmPedidos::atualizarLista()
+{
+    guarded(this, [this] {
+        if (cdsListaPedidos->isActive())
+            cdsListaPedidos->refresh();
+        else
+            cdsListaPedidos->open();
+    });
 }
 
 void TfrmPedidos::salvarPedido()
@@ -680,6 +688,71 @@ void TfrmPedidos::mostrarTotal(std::optional<Decimal> valor)
     ui->lblTotal->setText(orderTotalLabel(valor));
 }
 
+// --- printing
+
+void TfrmPedidos::btnVisualizarClick()
+{
+    if (!cdsListaPedidos->isActive() || cdsListaPedidos->isEmpty()) {
+        Msg::information(QStringLiteral("Não há pedido na lista para visualizar."), this);
+        return;
+    }
+    mostrarCadastro();
+    // Read at every print, like the template: the first company heads the quote.
+    cdsEmpresa->close();
+    cdsEmpresa->open();
+    PedidoImpressao::visualizar(PedidoImpressao::dados(*cdsPedido, *cdsItensPedido, *cdsCliente, *cdsEmpresa), this);
+}
+
+// --- emission
+
+void TfrmPedidos::btnConfirmarClick()
+{
+    FieldBinding::commitAll(this);
+    if (!cdsPedido->isActive() || cdsPedido->isEmpty() || cdsPedido->isNull(QStringLiteral("ID_CLIENTE"))) {
+        Msg::information(kMsgSemCliente, this);
+        ui->edtCodCliente->setFocus();
+        return;
+    }
+    if (!cdsItensPedido->isActive() || cdsItensPedido->isEmpty()) {
+        Msg::information(QStringLiteral("Não é possível Emitir um Pedido sem Produtos"), this);
+        return;
+    }
+    if (!Msg::confirm(QStringLiteral("Deseja Confirmar o Pedido selecionado?"), this))
+        return;
+
+    MarcasPedido marcas(cdsPedido, cdsItensPedido);
+    marcas.emitir(Clock::today(), totalDosItens());
+    mostrarTotal(cdsPedido->asDecimal(QStringLiteral("VALOR")));
+    const QString id = cdsPedido->asString(QStringLiteral("ID"));
+    // Order, items, account and installments: all of them or none. The
+    // order's row is found by the values read, so an order emitted meanwhile
+    // elsewhere is refused here instead of getting a second receivable.
+    const bool emitido = m_pagina->save(QStringLiteral("Erro ao gravar os dados: "), [this] {
+        FbTransaction transacao(*dm->Conexao);
+        cdsPedido->applyUpdates(transacao);
+        cdsItensPedido->applyUpdates(transacao);
+        ScreenLinks::gerarConta(int(cdsPedido->asInteger(QStringLiteral("ID"))),
+                                int(cdsPedido->asInteger(QStringLiteral("ID_CLIENTE"))),
+                                int(cdsPedido->asInteger(QStringLiteral("ID_EMP"))),
+                                cdsPedido->asDecimal(QStringLiteral("VALOR")), cdsPedido->asString(QStringLiteral("CONDPAGTO")),
+                                transacao);
+        transacao.commit();
+        cdsPedido->mergeChangeLog();
+        cdsItensPedido->mergeChangeLog();
+    });
+    if (!emitido) {
+        marcas.desfazer();
+        mostrarTotal(cdsPedido->asDecimal(QStringLiteral("VALOR")));
+        return;
+    }
+    modoVisualizacao();
+    m_pedidoEmitido = true;
+    ui->btnConfirmar->setEnabled(false);
+    atualizarLista();
+    guarded(this, [id] { ScreenLinks::visualizarContaDoPedido(id); });
+    close();
+}
+
 // --- calls from the agenda
 
 int TfrmPedidos::EmitirPedido(int ID_CLIENTE)
@@ -691,7 +764,7 @@ int TfrmPedidos::EmitirPedido(int ID_CLIENTE)
     return btnGravarClick() ? id : -1;
 }
 
-void TfrmPedidos::VisualizarPedido(const QString& ID_PEDIDO)
+bool TfrmPedidos::mostrarPedido(const QString& ID_PEDIDO)
 {
     const bool visible = isVisible();
     show();
@@ -700,10 +773,15 @@ void TfrmPedidos::VisualizarPedido(const QString& ID_PEDIDO)
     if (visible)
         FormShow();
     filtrarLista(QStringLiteral("ID"), ID_PEDIDO, true);
-    if (!cdsListaPedidos->isEmpty()) {
+    return !cdsListaPedidos->isEmpty();
+}
+
+void TfrmPedidos::VisualizarPedido(const QString& ID_PEDIDO)
+{
+    if (mostrarPedido(ID_PEDIDO)) {
         mostrarCadastro();
         return;
     }
-    ScreenLinks::visualizarPedidoEncerrado(ID_PEDIDO, this);
+    ScreenLinks::visualizarPedidoEncerrado(ID_PEDIDO);
     close();
 }

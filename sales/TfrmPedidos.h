@@ -55,6 +55,19 @@ protected:
     void btnCancelarClick();
     void btnAddItensClick();
     void btnLimparFiltrosClick();
+    // Previews the list's current order from the template beside the executable.
+    void btnVisualizarClick();
+    // Emits the loaded order: its marks, its items' marks and its receivable in
+    // one transaction, then shows the receivable and closes this screen.
+    void btnConfirmarClick();
+    // Delete on the items grid: asks, then drops the selected item from the cache.
+    virtual void dbGridItensDelete();
+
+    // Shows this screen (not modally) with its list re-read and filtered to
+    // the order of that number; whether the order is listed.
+    bool mostrarPedido(const QString& ID_PEDIDO);
+    // The list re-read from the database (after a save).
+    void atualizarLista();
 
     // The record page became the visible one: loads the list's current order.
     void tsCadastroShow();
@@ -116,7 +129,6 @@ private:
     void dbClienteDblClick();
     RowStyle dbClienteDrawColumnCell(int row) const;
     void dbGridItensEnter();
-    void dbGridItensDelete();
     void edtCodProdutoKeyDown();
     void edtCodProdutoExit();
     void edtNomeFantasiaDblClick();

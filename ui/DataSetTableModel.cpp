@@ -2,6 +2,7 @@
 
 #include "data/ClientDataSet.h"
 #include "ui/DisplayFormat.h"
+#include "ui/MessageService.h"
 
 #include <QBrush>
 #include <QFont>
@@ -143,6 +144,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return valueDisplayText(m_dataSet->rowValue(index.row(), c.fieldIndex), c.currency);
+    case Qt::EditRole: return valueDisplayText(m_dataSet->rowValue(index.row(), c.fieldIndex), false);
     case ValueRole: return m_dataSet->rowValue(index.row(), c.fieldIndex);
     case Qt::TextAlignmentRole:
         return int((c.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -190,5 +192,34 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return m_editable ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!m_editable || role != Qt::EditRole || !index.isValid() || index.row() >= m_rows
+        || index.column() >= m_columns.size() || !m_dataSet)
+        return false;
+    const int field = m_columns[index.column()].fieldIndex;
+    const QVariant before = m_dataSet->rowValue(index.row(), field);
+    try {
+        m_dataSet->setRecNo(index.row());
+        const bool editing = m_dataSet->isEditing();
+        m_dataSet->edit();
+        m_dataSet->setValue(field, value);
+        const QVariant after = m_dataSet->value(field);
+        if (before.isNull() == after.isNull() && (before.isNull() || sameValue(before, after))) {
+            // Left as it was.
+            if (!editing)
+                m_dataSet->cancel();
+            return false;
+        }
+        m_dataSet->post();
+    } catch (const std::exception& e) {
+        m_dataSet->cancelPending();
+        Msg::reportError(e);
+        return false;
+    }
+    return true;
 }

@@ -57,6 +57,13 @@ public:
     void setCellStyle(CellStyleFn fn);
     RowStyle styleAt(int row, int column) const;
 
+    // Cells the user can type into: a changed cell is written to its row of
+    // the cache (edit, set, post); a value the cache refuses is reported and
+    // the cell keeps the stored value. Off by default.
+    void setEditable(bool on) { m_editable = on; }
+    bool isEditable() const { return m_editable; }
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -82,4 +89,5 @@ private:
     int m_rows = 0;            // as the view knows them
     RowStyleFn m_rowStyle;
     CellStyleFn m_cellStyle;
+    bool m_editable = false;
 };

@@ -77,6 +77,15 @@ void GridBinding::setColumns(const QVector<GridColumn>& columns)
     m_model->setColumns(columns);
 }
 
+void GridBinding::setEditable(bool on)
+{
+    m_model->setEditable(on);
+    if (m_view)
+        m_view->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                         | QAbstractItemView::AnyKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+}
+
 QString GridBinding::currentField() const
 {
     return m_view ? m_model->fieldAt(m_view->currentIndex().column()) : QString();

@@ -29,6 +29,9 @@ public:
     void setColumns(const QVector<GridColumn>& columns);
     void setRowStyle(DataSetTableModel::RowStyleFn fn) { m_model->setRowStyle(std::move(fn)); }
     void setCellStyle(DataSetTableModel::CellStyleFn fn) { m_model->setCellStyle(std::move(fn)); }
+    // Lets the user type into the cells (double-click, F2 or typing starts);
+    // see DataSetTableModel::setEditable.
+    void setEditable(bool on);
 
     // Field of the view's current column (the "selected column").
     QString currentField() const;

@@ -139,12 +139,19 @@ int main(int argc, char** argv)
     const double base = mediana(runs, {}, [&c] { c.select(QStringLiteral("SELECT COUNT(*) FROM PARCELA")); });
 
     const double lista = mediana(runs, {}, [&janela] { janela.cdsListaConta->refresh(); });
+    const int linhasLista = janela.cdsListaConta->rowCount();
     const int alvo = contas / 2 + 1;
     const double conta = mediana(runs, [&janela] { janela.hide(); }, [&janela, alvo] {
         janela.Visualizar(QString(), QString::number(alvo), QStringLiteral("R"));
     });
     const int linhasParcela = janela.cdsParcela->rowCount();
     int pedido = contas + 1;
+    // The orders whose accounts are generated, emitted as order emission leaves them.
+    c.executeDirect(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I < %1 + %2) DO BEGIN "
+                                   "INSERT INTO PEDIDO (ID, ID_CLIENTE, VALOR, DATA, DATA_EMISS, EMITIDO, CONDPAGTO) "
+                                   "VALUES (:I, 1, 1200, CURRENT_DATE, CURRENT_DATE, 'T', '30'); I = I + 1; END END")
+                        .arg(pedido)
+                        .arg(runs));
     const double gerar = mediana(runs, {}, [&janela, &pedido] {
         janela.GerarConta(pedido++, 1, 1, Decimal::fromInt(1200),
                           QStringLiteral("30/60/90/120/150/180/210/240/270/300/330/360"));
@@ -175,7 +182,7 @@ int main(int argc, char** argv)
         out << QStringLiteral("%1 %2 %3\n").arg(nome, -52).arg(ms, 11, 'f', 1).arg(ms / base, 8, 'f', 1);
     };
     linha(QStringLiteral("SELECT COUNT(*) FROM PARCELA (base)"), base);
-    linha(QStringLiteral("abrir a lista de contas (%1 linhas)").arg(janela.cdsListaConta->rowCount()), lista);
+    linha(QStringLiteral("abrir a lista de contas (%1 linhas)").arg(linhasLista), lista);
     linha(QStringLiteral("carregar uma conta com %1 parcelas (Visualizar)").arg(linhasParcela), conta);
     linha(QStringLiteral("gerar conta com 12 parcelas (GerarConta)"), gerar);
     linha(QStringLiteral("baixar uma parcela (Gravar da aba de recebimento)"), baixar);

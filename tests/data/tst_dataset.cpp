@@ -180,6 +180,10 @@ private Q_SLOTS:
         QTest::newRow("flag") << "INATIVO = 'T'" << "3";
         QTest::newRow("numbers and and") << "ID >= 2 AND NOT (INATIVO = 'T')" << "2,4";
         QTest::newRow("quote inside literal") << "FANTASIA = 'D''AVILA'" << "4";
+        QTest::newRow("containing, any case") << "RAZAOSOCIAL CONTAINING 'san'" << "3";
+        QTest::newRow("containing takes % as a character") << "FANTASIA CONTAINING '%'" << "";
+        QTest::newRow("not containing") << "NOT FANTASIA CONTAINING 'a'" << "";
+        QTest::newRow("containing a quote") << "FANTASIA CONTAINING 'd''a'" << "4";
     }
     void filtersAndAggregates()
     {

@@ -11,6 +11,7 @@
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmProduto.h"
 #include "sales/TfrmPedidos.h"
+#include "sales/TfrmPedidosEncerrados.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/Accessibility.h"
@@ -636,12 +637,17 @@ private Q_SLOTS:
         QCOMPARE(handedOver, QStringList{"13"});
         QVERIFY(!m_frm->isVisible());
 
-        // Until that screen exists, the user is told.
+        // Without a stand-in, the shared emitted-orders screen shows it.
         ScreenLinks::setVisualizarPedidoEncerrado({});
+        frmPedidosEncerrados = new TfrmPedidosEncerrados();
+        const auto drop = qScopeGuard([] {
+            delete frmPedidosEncerrados;
+            frmPedidosEncerrados = nullptr;
+        });
         m_frm->VisualizarPedido("13");
-        QCOMPARE(m_msg->shown().size(), 1);
-        QCOMPARE(m_msg->shown().first().kind, MessageService::Kind::Information);
-        QVERIFY(m_msg->lastText().contains(QStringLiteral("13")));
+        QVERIFY(frmPedidosEncerrados->isVisible());
+        QCOMPARE(gui::child<QLineEdit>(frmPedidosEncerrados, "edtNumPedido")->text(), QStringLiteral("13"));
+        QVERIFY(m_msg->shown().isEmpty());
         QVERIFY(!m_frm->isVisible());
     }
 

@@ -137,6 +137,38 @@ private Q_SLOTS:
     }
 
     // The screen's handler decides the state of a row; one place gives its look.
+    void editableCells_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("money in the locale's form") << 2 << "1.234,56" << true << " R$ 1.234,56";
+        QTest::newRow("short date") << 1 << "20/01/2027" << true << "20/01/2027";
+        QTest::newRow("not a date") << 1 << "31/02/2027" << false << "12/08/2025";
+        QTest::newRow("letters in money") << 2 << "dez" << false << " R$ 1.000,50";
+        QTest::newRow("unchanged text writes nothing") << 2 << "1.000,50" << false << " R$ 1.000,50";
+    }
+    void editableCells()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(bool, written);
+        QFETCH(QString, shown);
+        DataSetTableModel model(m_ds, {{"ID"}, {"DATA_VENC"}, {"VALOR"}});
+        QAbstractItemModelTester tester(&model);
+        // Read-only until switched on.
+        QVERIFY(!(model.flags(model.index(0, column)) & Qt::ItemIsEditable));
+        QVERIFY(!model.setData(model.index(0, column), typed));
+        model.setEditable(true);
+        QVERIFY(model.flags(model.index(0, column)) & Qt::ItemIsEditable);
+        QCOMPARE(model.setData(model.index(0, column), typed), written);
+        QCOMPARE(cell(model, 0, column).toString(), shown);
+        QVERIFY(!m_ds->isEditing());
+        QCOMPARE(m_ds->hasChanges(), written);
+        QCOMPARE(m_msg->shown().size(), written || typed == QLatin1String("1.000,50") ? 0 : 1);
+    }
+
     void installmentStates_data()
     {
         QTest::addColumn<int>("dueInDays");

@@ -1,0 +1,75 @@
+#pragma once
+// What a printed report is made of: bands stacked down the page, each holding
+// text boxes, lines and frames placed in millimetres from the band's top-left
+// corner (the page's left margin). Texts may hold [Dataset."FIELD"]
+// expressions, plus [Page#] and [TotalPages#].
+
+#include <QLineF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <stdexcept>
+
+struct ReportFont {
+    QString family = QStringLiteral("Arial");
+    double size = 10;  // points
+    bool bold = false;
+    bool italic = false;
+};
+
+struct ReportItem {
+    enum class Kind { Text, Line, Frame };
+    Kind kind = Kind::Text;
+    QRectF rect;           // text and frame: box in mm within the band
+    QLineF line;           // line: end points in mm within the band
+    QString text;
+    ReportFont font;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    double border = 0;     // points; a text or frame with 0 has no border
+    double lineWidth = 0.5; // points, for lines
+    bool grow = false;     // text: the box grows down to fit its text
+    bool stretch = false;  // reaches down to the band's bottom when the band grows
+    int sourceLine = 0;    // line of the template it came from (0: built in code)
+};
+
+struct ReportBand {
+    enum class Kind { PageHeader, Master, Child, Detail, Summary, PageFooter };
+    Kind kind = Kind::Detail;
+    double height = 0;     // mm
+    QString dataset;       // master and detail: the dataset whose rows it repeats for
+    QVector<ReportItem> items;
+    int sourceLine = 0;
+};
+
+struct ReportDefinition {
+    QString name;
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins{10, 10, 10, 10}; // mm
+    QVector<ReportBand> bands;
+
+    // The band of that kind, or null (a definition holds at most one of each).
+    const ReportBand* band(ReportBand::Kind kind) const;
+    QPageLayout pageLayout() const;
+};
+
+// Band kind from its template word ("master", "pagefooter", ...) and back.
+bool reportBandKindFromName(const QString& name, ReportBand::Kind& kind);
+QString reportBandKindName(ReportBand::Kind kind);
+
+// A report that cannot be read or laid out. `line` is the template line at
+// fault, 0 when none applies.
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message, int line = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_line(line) {}
+    const QString& message() const { return m_message; }
+    int line() const { return m_line; }
+
+private:
+    QString m_message;
+    int m_line;
+};

@@ -1,0 +1,363 @@
+// The report engine without a database: reading templates (and telling the
+// line of a fault), the texts' expressions and value formats, laying the
+// quote out over pages, the generic list report, and PDFs read back.
+
+#include "data/Decimal.h"
+#include "reports/ReportDataSet.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportExpression.h"
+#include "reports/ReportRenderer.h"
+#include "reports/ReportTable.h"
+#include "reports/ReportTemplateReader.h"
+#include "sales/PedidoImpressao.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QVariant money(qint64 cents)
+{
+    return QVariant::fromValue(Decimal::fromCents(cents));
+}
+
+// The four datasets of the quote, with `items` items.
+ReportData quoteData(int items, const QString& obs = QStringLiteral("ENTREGAR NA RECEPCAO"))
+{
+    auto pedido = std::make_shared<TableReportDataSet>(
+        QStringList{"ID", "ID_CLIENTE", "VALOR", "DATA", "CONDPAGTO", "OBS", "EMITIDO"});
+    qint64 total = 0;
+    auto itens = std::make_shared<TableReportDataSet>(
+        QStringList{"ID", "ID_PRODUTO", "ID_PEDIDO", "DESCRICAO", "VALORUNIT", "QTDE", "VALORTOTAL", "EMITIDO"});
+    for (int i = 1; i <= items; ++i) {
+        const qint64 unit = 1000 + i * 7;
+        total += unit * 2;
+        itens->addRow({i, 100 + i, 7, QStringLiteral("SERVIÇO Nº %1 ÇÃ").arg(i), money(unit), money(200), money(unit * 2),
+                       QStringLiteral("F         ")});
+    }
+    pedido->addRow({7, 1, money(total), QDate(2026, 12, 13), QStringLiteral("30/60"), obs, QStringLiteral("F")});
+    auto cliente = std::make_shared<TableReportDataSet>(
+        QStringList{"ID", "FANTASIA", "DDD", "TELEFONE", "ENDERECO", "NUMERO", "CNPJ"});
+    cliente->addRow({1, QStringLiteral("ANA CABELOS"), QStringLiteral("11"), QStringLiteral("99876-5432"),
+                     QStringLiteral("RUA DAS FLORES"), QStringLiteral("120"), QStringLiteral("12345678000199")});
+    auto empresa = std::make_shared<TableReportDataSet>(
+        QStringList{"ID", "FANTASIA", "RAZAOSOCIAL", "DDD", "TELEFONE", "ENDERECO", "NUMERO", "CIDADE"});
+    empresa->addRow({1, QStringLiteral("SALÃO BELEZA"), QStringLiteral("BELEZA LTDA"), QStringLiteral("11"),
+                     QStringLiteral("3333-4444"), QStringLiteral("AV. PAULISTA"), QStringLiteral("1000"),
+                     QStringLiteral("SÃO PAULO")});
+    empresa->addRow({2, QStringLiteral("OUTRA EMPRESA"), QStringLiteral("OUTRA LTDA"), QStringLiteral("21"),
+                     QStringLiteral("2222-1111"), QStringLiteral("RUA B"), QStringLiteral("2"), QStringLiteral("RIO")});
+    ReportData data;
+    data.add(QStringLiteral("Pedido"), pedido);
+    data.add(QStringLiteral("ItensPedido"), itens);
+    data.add(QStringLiteral("Cliente"), cliente);
+    data.add(QStringLiteral("Empresa"), empresa);
+    return data;
+}
+
+QStringList pageTexts(const ReportPage& page)
+{
+    QStringList texts;
+    for (const ReportPrimitive& p : page.items)
+        if (p.kind == ReportPrimitive::Kind::Text)
+            texts << p.text;
+    return texts;
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext falhou: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                 "pdftotext (poppler-utils) is needed to read PDFs back");
+    }
+
+    void malformedTemplates_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("fragment");
+        const QByteArray band = "band detail dataset=Itens height=6\n";
+        QTest::newRow("unknown statement") << QByteArray("report X\n\nbanda detail height=6\n") << 3 << "instrução desconhecida";
+        QTest::newRow("item before band") << QByteArray("# c\ntext x=0 y=0 w=1 h=1 | A\n") << 2 << "antes de qualquer faixa";
+        QTest::newRow("letters in a number") << band + "text x=1O y=0 w=1 h=1 | A\n" << 2 << "\"x\" deve ser um número";
+        QTest::newRow("missing size") << band + "frame x=1 y=0 h=1\n" << 2 << "falta o atributo \"w\"";
+        QTest::newRow("text without bar") << band + "text x=1 y=0 w=1 h=1 bold\n" << 2 << "falta o texto";
+        QTest::newRow("unknown attribute") << band + "line x1=0 y1=0 x2=1 y2=1 color=red\n" << 2 << "atributo desconhecido \"color\"";
+        QTest::newRow("bad alignment") << band + "text x=1 y=0 w=1 h=1 align=middle | A\n" << 2 << "alinhamento desconhecido";
+        QTest::newRow("band twice") << band + band << 2 << "repetida";
+        QTest::newRow("unknown band") << QByteArray("band header height=5\n") << 1 << "tipo de faixa desconhecido";
+        QTest::newRow("child first") << QByteArray("band child height=5\n") << 1 << "depois da faixa \"master\"";
+        QTest::newRow("detail without data") << QByteArray("band detail height=5\n") << 1 << "precisa de dataset";
+        QTest::newRow("open quote") << QByteArray("band master dataset=P height=5\ntext x=0 y=0 w=1 h=1 font=\"Arial | A\n") << 2 << "aspas";
+        QTest::newRow("not utf-8") << QByteArray("report X\nband master height=5\ntext x=0 y=0 w=1 h=1 | OR\xC7" "AMENTO\n") << 3 << "UTF-8";
+        QTest::newRow("no band") << QByteArray("report X\npage size=A4\n") << 2 << "nenhuma faixa";
+        QTest::newRow("bad paper") << QByteArray("page size=A7\n") << 1 << "tamanho de página";
+        QTest::newRow("three margins") << QByteArray("page margins=10,10,10\n") << 1 << "quatro números";
+        QTest::newRow("binary file") << QByteArray("\x00\x01\x02\x03\xFF\xFE", 6) << 1 << "UTF-8";
+    }
+    void malformedTemplates()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, line);
+        QFETCH(QString, fragment);
+        try {
+            ReportTemplateReader::parse(content);
+            QFAIL("accepted");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.line(), line);
+            QVERIFY2(e.message().contains(fragment), qPrintable(e.message()));
+        }
+    }
+
+    void templateReadsEveryPiece()
+    {
+        const ReportDefinition def = ReportTemplateReader::parse(
+            "\xEF\xBB\xBF# comment\r\nreport Lista\r\npage size=A4 orientation=landscape margins=5,6,7,8\n"
+            "band master dataset=P height=6\n"
+            "text x=1.5 y=2 w=30 h=6 font=\"Courier New\" size=12 bold italic align=right valign=top border=1 grow stretch | A | B\\nC \\\\ [P.\"X\"]\n"
+            "line x1=0 y1=0 x2=0 y2=6 width=0.25 stretch\nframe x=0 y=0 w=10 h=5\n");
+        QCOMPARE(def.name, QStringLiteral("Lista"));
+        QCOMPARE(def.orientation, QPageLayout::Landscape);
+        QCOMPARE(def.margins, QMarginsF(5, 6, 7, 8));
+        QCOMPARE(def.bands.size(), 1);
+        const ReportItem& t = def.bands[0].items[0];
+        QCOMPARE(t.rect, QRectF(1.5, 2, 30, 6));
+        QCOMPARE(t.font.family, QStringLiteral("Courier New"));
+        QVERIFY(t.font.bold && t.font.italic && t.grow && t.stretch);
+        QCOMPARE(t.align, Qt::AlignRight | Qt::AlignTop);
+        QCOMPARE(t.text, QStringLiteral("A | B\nC \\ [P.\"X\"]"));
+        QCOMPARE(t.sourceLine, 5);
+        QCOMPARE(def.bands[0].items[1].line, QLineF(0, 0, 0, 6));
+        QCOMPARE(def.bands[0].items[1].lineWidth, 0.25);
+        QCOMPARE(def.bands[0].items[2].border, 1.0);
+    }
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("money") << "R$ [P.\"VALOR\"]" << "R$ 1.234,56";
+        QTest::newRow("negative and big") << "[P.\"BIG\"]" << "-9.876.543.210,05";
+        QTest::newRow("date") << "[P.\"DATA\"]" << "05/08/2026";
+        QTest::newRow("fixed text trimmed") << "<[P.\"FLAG\"]>" << "<T>";
+        QTest::newRow("null") << "([P.\"NADA\"])" << "()";
+        QTest::newRow("integer") << "Nº [P.\"ID\"]" << "Nº 42";
+        QTest::newRow("brackets that are no field") << "[P] [P.X] [.\"A\"] [P.\"\"] [" << "[P] [P.X] [.\"A\"] [P.\"\"] [";
+        QTest::newRow("page") << "Página [Page#] de [TotalPages#]" << QStringLiteral("Página 3 de ") + ReportExpression::totalPagesMarker();
+    }
+    void expressions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        auto valueOf = [](const QString& ds, const QString& f) -> QVariant {
+            if (ds != QLatin1String("P"))
+                return {};
+            if (f == QLatin1String("VALOR"))
+                return money(123456);
+            if (f == QLatin1String("BIG"))
+                return money(-987654321005);
+            if (f == QLatin1String("DATA"))
+                return QDate(2026, 8, 5);
+            if (f == QLatin1String("FLAG"))
+                return QStringLiteral("T         ");
+            if (f == QLatin1String("ID"))
+                return 42;
+            return {};
+        };
+        QCOMPARE(ReportExpression::parse(text).evaluate(valueOf, 3), expected);
+    }
+
+    // The definition the program holds and the file the build installs are the same layout.
+    void shippedTemplateIsTheBuiltIn()
+    {
+        QFile installed(QCoreApplication::applicationDirPath() + QStringLiteral("/Report/Pedido.fr3"));
+        QVERIFY2(installed.open(QIODevice::ReadOnly), qPrintable(installed.fileName()));
+        PedidoImpressao::definicaoPadrao(); // loads the built-in resources
+        QFile builtIn(QStringLiteral(":/reports/Report/Pedido.fr3"));
+        QVERIFY(builtIn.open(QIODevice::ReadOnly));
+        QCOMPARE(installed.readAll(), builtIn.readAll());
+        const ReportDefinition def = PedidoImpressao::definicaoPadrao();
+        QCOMPARE(def.pageSize, QPageSize::A4);
+        QCOMPARE(def.orientation, QPageLayout::Portrait);
+        QCOMPARE(def.margins, QMarginsF(10, 10, 10, 10));
+        QVERIFY(def.band(ReportBand::Kind::Master) && def.band(ReportBand::Kind::Child));
+        QCOMPARE(def.band(ReportBand::Kind::Child)->height, 81.0);
+        QCOMPARE(def.band(ReportBand::Kind::Detail)->height, 6.0);
+        QCOMPARE(def.band(ReportBand::Kind::Summary)->height, 41.0);
+        QCOMPARE(def.band(ReportBand::Kind::PageFooter)->height, 16.0);
+        // The detail cells sit on the column rules 10, 27, 104, 131, 148, 180.
+        QList<double> edges;
+        for (const ReportItem& it : def.band(ReportBand::Kind::Detail)->items)
+            edges << it.rect.left();
+        edges << def.band(ReportBand::Kind::Detail)->items.last().rect.right();
+        QCOMPARE(edges, (QList<double>{10, 27, 104, 131, 148, 180}));
+    }
+
+    void quoteOnOnePage()
+    {
+        const ReportDefinition def = PedidoImpressao::definicaoPadrao();
+        const ReportData data = quoteData(3);
+        const ReportDocument doc = ReportRenderer(def, data).prepare();
+        QCOMPARE(doc.pages.size(), 1);
+        const QStringList texts = pageTexts(doc.pages[0]);
+        for (const char* t : {"ORÇAMENTO", "SALÃO BELEZA - BELEZA LTDA", "(11) - 3333-4444", "AV. PAULISTA, 1000 - SÃO PAULO",
+                              "ANA CABELOS", "(11) - 99876-5432", "RUA DAS FLORES, 120", "30/60", "13/12/2026",
+                              "SERVIÇO Nº 2 ÇÃ", "10,14", "2,00", "20,28", "ENTREGAR NA RECEPCAO", "60,84"})
+            QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+        // The first company only.
+        QVERIFY(!texts.join(QLatin1Char(' ')).contains(QStringLiteral("OUTRA")));
+    }
+
+    // Items flow onto further pages, each printed once, in order, none below the footer.
+    void quoteOverSeveralPages_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("60 items") << 60 << 2;
+        QTest::newRow("200 items") << 200 << 6;
+    }
+    void quoteOverSeveralPages()
+    {
+        QFETCH(int, items);
+        QFETCH(int, pages);
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(items)).prepare();
+        QCOMPARE(doc.pages.size(), pages);
+        QStringList seen;
+        for (const ReportPage& page : doc.pages)
+            for (const ReportPrimitive& p : page.items) {
+                QVERIFY(p.rect.bottom() <= 297 - 10 - 16 + 0.001);
+                if (p.text.startsWith(QStringLiteral("SERVIÇO")))
+                    seen << p.text;
+            }
+        QCOMPARE(seen.size(), items);
+        for (int i = 0; i < items; ++i)
+            QCOMPARE(seen[i], QStringLiteral("SERVIÇO Nº %1 ÇÃ").arg(i + 1));
+        QVERIFY(pageTexts(doc.pages.last()).contains(QStringLiteral("VALOR TOTAL:")));
+        QVERIFY(!pageTexts(doc.pages.first()).contains(QStringLiteral("VALOR TOTAL:")));
+    }
+
+    // A very long remark grows its box, stays within the page and moves to a page of its own if needed.
+    void longRemarkStaysOnThePage()
+    {
+        const ReportDocument doc =
+            ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(25, QString(10000, QLatin1Char('X')) + QStringLiteral(" FIM")))
+                .prepare();
+        for (const ReportPage& page : doc.pages)
+            for (const ReportPrimitive& p : page.items)
+                QVERIFY(p.rect.bottom() <= 297 - 10 - 16 + 0.001);
+        QVERIFY(pageTexts(doc.pages.last()).contains(QStringLiteral("VALOR TOTAL:")));
+    }
+
+    // A description too long for its cell wraps; the whole row grows and every cell keeps its rules.
+    void longDescriptionGrowsItsRow()
+    {
+        ReportData data = quoteData(0, QString(3000, QLatin1Char('Y')));
+        auto itens = std::make_shared<TableReportDataSet>(
+            QStringList{"ID_PRODUTO", "DESCRICAO", "VALORUNIT", "QTDE", "VALORTOTAL"});
+        itens->addRow({1, QStringLiteral("ESCOVA PROGRESSIVA COM HIDRATAÇÃO PROFUNDA, CORTE EM CAMADAS, COLORAÇÃO E "
+                                         "FINALIZAÇÃO COM PRANCHA DE CERÂMICA"),
+                       money(35000), money(100), money(35000)});
+        itens->addRow({2, QStringLiteral("CORTE"), money(5000), money(100), money(5000)});
+        data.add(QStringLiteral("ItensPedido"), itens);
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), data).prepare();
+        QVector<QRectF> cells; // the bordered cells of the first item
+        for (const ReportPrimitive& p : doc.pages[0].items)
+            if (p.kind == ReportPrimitive::Kind::Rect && std::abs(p.pen - 0.5) < 0.01 && cells.size() < 5)
+                cells << p.rect;
+        QCOMPARE(cells.size(), 5);
+        QVERIFY(cells[1].height() > 6.5);
+        for (const QRectF& c : cells) {
+            QCOMPARE(c.top(), cells[0].top());
+            QCOMPARE(c.height(), cells[1].height());
+        }
+        if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
+            writeReportPdf(doc, shots + QStringLiteral("/pedido-textos-longos.pdf"));
+    }
+
+    void unknownFieldNamesTheLine()
+    {
+        const ReportDefinition def = ReportTemplateReader::parse(
+            "band master dataset=Pedido height=6\ntext x=0 y=0 w=10 h=5 | [Pedido.\"ID\"]\ntext x=0 y=0 w=10 h=5 | [Pedido.\"PRECO\"]\n");
+        try {
+            ReportRenderer(def, quoteData(1)).prepare();
+            QFAIL("accepted");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.line(), 3);
+            QVERIFY2(e.message().contains(QStringLiteral("PRECO")), qPrintable(e.message()));
+        }
+        const ReportDefinition other = ReportTemplateReader::parse("band detail dataset=Itens height=6\n");
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportRenderer(other, quoteData(1)).prepare());
+    }
+
+    void quotePdfReadBack()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("pedido.pdf"));
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(60)).prepare();
+        writeReportPdf(doc, pdf);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("ORÇAMENTO")), qPrintable(text.left(400)));
+        QVERIFY(text.contains(QStringLiteral("ANA CABELOS")));
+        QVERIFY(text.contains(QStringLiteral("PRODUTOS / SERVIÇOS")));
+        for (int i = 1; i <= 60; ++i)
+            QVERIFY2(text.contains(QStringLiteral("SERVIÇO Nº %1 ÇÃ").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY(text.contains(QStringLiteral("1.234,56")) || text.contains(QStringLiteral("VALOR TOTAL:")));
+        QCOMPARE(text.count(QLatin1Char('\f')), 2); // one form feed per page
+    }
+
+    void pdfToAFolderThatIsNotThere()
+    {
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(1)).prepare();
+        QVERIFY_THROWS_EXCEPTION(ReportError, writeReportPdf(doc, QStringLiteral("/nao/existe/pedido.pdf")));
+    }
+
+    void tableReport()
+    {
+        ReportTable t;
+        t.title = QStringLiteral("FLUXO DE CAIXA [Caixa.\"X\"]");
+        t.headings = {QStringLiteral("Período: 01/12/2026 a 31/12/2026")};
+        t.columns = {{QStringLiteral("DATA"), 25, Qt::AlignHCenter}, {QStringLiteral("HISTÓRICO"), 300}, {QStringLiteral("VALOR"), 30, Qt::AlignRight}};
+        for (int i = 0; i < 120; ++i)
+            t.rows.append({QStringLiteral("13/12/2026"), QStringLiteral("PARCELA %1 [Linhas.\"C1\"]").arg(i + 1), QStringLiteral("1.000,00")});
+        t.totals = {{QStringLiteral("SALDO:"), QStringLiteral("R$ 120.000,00")}};
+        t.footerNote = QStringLiteral("Emitido em 13/12/2026");
+        const ReportDefinition def = reportTableDefinition(t);
+        const ReportData data = reportTableData(t);
+        const ReportDocument doc = ReportRenderer(def, data).prepare();
+        QVERIFY(doc.pages.size() >= 3);
+        const int n = int(doc.pages.size());
+        double right = 0;
+        for (int p = 0; p < n; ++p) {
+            const QStringList texts = pageTexts(doc.pages[p]);
+            QVERIFY(texts.contains(t.title)); // printed as given, on every page
+            QVERIFY(texts.contains(QStringLiteral("HISTÓRICO")));
+            QVERIFY(texts.contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(n)));
+            for (const ReportPrimitive& item : doc.pages[p].items)
+                right = std::max(right, item.rect.right());
+        }
+        QVERIFY(right <= 200.001); // columns narrowed to the page
+        QVERIFY(pageTexts(doc.pages.last()).contains(QStringLiteral("R$ 120.000,00")));
+        QVERIFY(pageTexts(doc.pages[0]).contains(QStringLiteral("PARCELA 1 [Linhas.\"C1\"]")));
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_report_engine.moc"

@@ -9,10 +9,12 @@
 #include "data/FbConnection.h"
 #include "data/SqlQuery.h"
 #include "finance/FluxoCaixaFiguras.h"
+#include "finance/FluxoCaixaImpressao.h"
 #include "finance/FluxoCaixaLink.h"
 #include "finance/FluxoCaixaProvider.h"
 #include "finance/FluxoCaixaSemana.h"
 #include "finance/TfrmConta.h"
+#include "reports/ReportPreview.h"
 #include "ui/DisplayFormat.h"
 #include "ui/GridBinding.h"
 #include "ui/ListFilter.h"
@@ -281,11 +283,15 @@ void TfrmFluxoCaixa::cbTipoRecebimentoChange()
 
 void TfrmFluxoCaixa::edtBuscaFaturaExit()
 {
+    m_buscaFatura = ui->edtBuscaFatura->text();
+    m_buscaEmpresa = QString();
     ListFilter::apply(cdsFluxoCaixa, QStringLiteral("UPPER(FATURA) LIKE ") + ListFilter::containing(ui->edtBuscaFatura->text()));
 }
 
 void TfrmFluxoCaixa::edtBuscaEmpresaExit()
 {
+    m_buscaEmpresa = ui->edtBuscaEmpresa->text();
+    m_buscaFatura = QString();
     ListFilter::apply(cdsFluxoCaixa,
                       QStringLiteral("UPPER(EMPRESA) LIKE ") + ListFilter::containing(ui->edtBuscaEmpresa->text()));
 }
@@ -315,6 +321,8 @@ void TfrmFluxoCaixa::btnLimparFiltrosClick()
     m_tipoEscolhido.reset();
     ui->edtBuscaEmpresa->clear();
     ui->edtBuscaFatura->clear();
+    m_buscaEmpresa = QString();
+    m_buscaFatura = QString();
     cdsFluxoCaixa->setFiltered(false);
     abrirLista(std::nullopt);
     ui->lblSaldo->setText(QStringLiteral("SALDO"));
@@ -383,5 +391,15 @@ RowStyle TfrmFluxoCaixa::estiloCelula(int row, const QString& field) const
 
 void TfrmFluxoCaixa::btnImprimirClick()
 {
-    Msg::information(QStringLiteral("A impressão do fluxo de caixa ainda não está disponível."), this);
+    if (!cdsFluxoCaixa->isActive())
+        return;
+    FluxoCaixaFiltros filtros;
+    filtros.tipoRecebimento = m_tipoEscolhido.value_or(QString());
+    if (cdsFluxoCaixa->isFiltered()) {
+        filtros.empresa = m_buscaEmpresa;
+        filtros.fatura = m_buscaFatura;
+    }
+    const FluxoCaixaTotaisImpressos totais{ui->lblSaldo->text(), ui->edtSaldo->text(), ui->edtPagarHoje->text(),
+                                           ui->edtReceberHoje->text()};
+    m_preview = openReportTable(FluxoCaixaImpressao::tabela(*cdsFluxoCaixa, filtros, totais, Clock::now()), this);
 }

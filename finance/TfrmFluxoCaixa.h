@@ -9,6 +9,7 @@
 #include "ui/RowStyle.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <optional>
 
 namespace Ui {
@@ -57,6 +58,8 @@ public:
     const std::optional<QString>& tipoEscolhido() const { return m_tipoEscolhido; }
     // A tick failed since the figures were last written.
     bool figurasDesatualizadas() const;
+    // The preview "Imprimir" opened last (tests).
+    QDialog* previewAberto() const { return m_preview; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +82,9 @@ private:
     bool m_emTique = false;
     bool m_falhaReportada = false;
     bool m_recarregarAoMostrar = true;
+    // The search in force, for the printout's heading (null: none).
+    QString m_buscaEmpresa, m_buscaFatura;
+    QPointer<QDialog> m_preview;
 };
 
 extern TfrmFluxoCaixa* frmFluxoCaixa;

@@ -10,6 +10,7 @@
 #include "finance/FluxoCaixaLink.h"
 #include "finance/TfrmConta.h"
 #include "finance/TfrmFluxoCaixa.h"
+#include "reports/ReportPreview.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/DataSetTableModel.h"
@@ -17,6 +18,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -386,6 +389,45 @@ private Q_SLOTS:
         }
         TfrmPrincipal::executarLogin = previousLogin;
         TfrmPrincipal::tamanhoDaTela = previousDisplay;
+    }
+
+    // "Imprimir" previews the rows the grid shows, with their running
+    // balance, the filters in the heading and the three figures; the preview
+    // saves a PDF.
+    void printsWhatTheGridShows()
+    {
+        start();
+        cliente(1, "ANA");
+        conta(1, "R", "PEDIDO DE VENDA 7");
+        conta(2, "P", "ALUGUEL DA SALA");
+        parcela(1, 1, "100.00", "CURRENT_DATE - 5", "CURRENT_DATE - 1", "PIX");
+        parcela(2, 2, "30.00", "CURRENT_DATE");
+        parcela(3, 1, "45.50", "CURRENT_DATE + 10");
+        mostrar();
+        frmFluxoCaixa->Timer1Timer();
+        child<QLineEdit>(frmFluxoCaixa, "edtBuscaFatura")->setFocus();
+        gui::typeAndLeave(child<QLineEdit>(frmFluxoCaixa, "edtBuscaFatura"), QStringLiteral("venda"));
+        QCOMPARE(ids(), (QList<int>{1, 3}));
+        gui::click(child<QPushButton>(frmFluxoCaixa, "btnImprimir"));
+        auto* preview = qobject_cast<ReportPreview*>(frmFluxoCaixa->previewAberto());
+        QVERIFY(preview);
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->pageCount(), 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fluxo.pdf"));
+        preview->savePdf(pdf);
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                       pdf, QStringLiteral("/tmp/shots10/impressao")});
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* expected : {"FLUXO DE CAIXA", "FATURA contém: \"VENDA\"", "PEDIDO DE VENDA 7", "R$ 115,50",
+                                     "A RECEBER HOJE", "A PAGAR HOJE", "R$ 30,00", "SALDO", "R$ 100,00"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!text.contains(QLatin1String("ALUGUEL"))); // hidden by the search
+        preview->close();
+        QTRY_VERIFY(!frmFluxoCaixa->previewAberto());
     }
 
     // The window as the owner sees it, saved for a look.

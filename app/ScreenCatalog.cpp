@@ -9,6 +9,10 @@
 #include "registries/TfrmFornecedor.h"
 #include "registries/TfrmProduto.h"
 #include "registries/TfrmUsuario.h"
+#include "reports/TfrmDashboard.h"
+#include "reports/TfrmRelProdutosMaisVendidos.h"
+#include "reports/TfrmRelVendasCliente.h"
+#include "reports/TfrmRelVendasMensal.h"
 #include "sales/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
@@ -61,10 +65,11 @@ const QVector<Entry>& entries()
         {"acContaReceber", modal<TfrmConta>("Erro ao abrir Contas a Receber: ")},
         {"acContaPagar", modal<TfrmContaPagar>("Erro ao abrir Contas a Pagar: ")},
         {"acFluxoDeCaixa", [](TfrmPrincipal& p) { mostrarCompartilhada(frmFluxoCaixa, p); }},
-        {"acDashboard", {}},
-        {"acProdutosMaisVendidos", {}},
-        {"acRelVendasCliente", {}},
-        {"acRelVendasMensal", {}},
+        {"acDashboard", modal<TfrmDashboard>("Erro ao abrir o Dashboard: ")},
+        {"acProdutosMaisVendidos",
+         modal<TfrmRelProdutosMaisVendidos>("Erro ao abrir a Relatorio de Produtos Mais Vendidos: ")},
+        {"acRelVendasCliente", modal<TfrmRelVendasCliente>("Erro ao abrir a Relatorio de Vendas por Cliente: ")},
+        {"acRelVendasMensal", modal<TfrmRelVendasMensal>("Erro ao abrir a Relatorio de Vendas Mensal: ")},
         {"acEmpresa", modal<TfrmEmpresa>("Erro ao abrir o Cadastro De Empresas: ")},
         {"acCadastroDeUsuarios", modal<TfrmUsuario>("Erro ao abrir Cadastro de Usuários: ")},
     };

@@ -2,6 +2,7 @@
 
 #include "app/AppExit.h"
 #include "app/Tdm.h"
+#include "app/VerificaEstruturaRelatorios.h"
 #include "data/Clock.h"
 #include "db/DatabaseScripts.h"
 #include "ui/MessageService.h"
@@ -199,7 +200,10 @@ void ScriptBD()
         reportFailure(e);
     }
 
-    // 5. The cash-flow figures at scale.
+    // 5. Indexes of the sales reports and the dashboard (13.12.2026).
+    VerificaEstruturaRelatorios::IndicesRelatorios();
+
+    // 6. The cash-flow figures at scale.
     AtualizarFluxoCaixa();
 }
 

@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libgl-dev libgl1-mesa-dev libqt6opengl6-dev
   firebird3.0-server-core firebird-dev firebird3.0-utils
   libsodium-dev
+  libxlsxwriter-dev unzip
   xvfb xauth
   poppler-utils
 )

@@ -1,0 +1,201 @@
+#include "reports/TfrmDashboard.h"
+
+#include "ui_TfrmDashboard.h"
+
+#include "app/Tdm.h"
+#include "data/Clock.h"
+#include "reports/DashboardConsultas.h"
+#include "reports/DashboardGrafico.h"
+#include "reports/PeriodoFiltro.h"
+#include "ui/MessageService.h"
+#include "ui/WaitCursor.h"
+#include "ui/WindowPlacement.h"
+
+#include <QShowEvent>
+
+namespace {
+
+FieldDef campo(const char* nome, FieldType tipo, int tamanho = 0, bool moeda = false)
+{
+    FieldDef f;
+    f.name = QString::fromLatin1(nome);
+    f.type = tipo;
+    f.size = tamanho;
+    f.currency = moeda;
+    return f;
+}
+
+const QVector<FieldDef> CamposDia = {campo("DIA", FieldType::Integer), campo("TOTAL_VALOR", FieldType::Decimal, 0, true)};
+const QVector<FieldDef> CamposTipo = {campo("TIPO_RECEBIMENTO", FieldType::String, 50),
+                                      campo("TOTAL_VALOR", FieldType::Decimal, 0, true)};
+const QVector<FieldDef> CamposCaixa = {campo("DIA", FieldType::Integer), campo("RECEBER", FieldType::Decimal),
+                                       campo("PAGAR", FieldType::Decimal)};
+
+QVector<PontoDia> pontosDia(const ClientDataSet* cds)
+{
+    QVector<PontoDia> pontos;
+    const int dia = cds->fieldIndex(QStringLiteral("DIA"));
+    const int valor = cds->fieldIndex(QStringLiteral("TOTAL_VALOR"));
+    for (int r = 0; r < cds->rowCount(); ++r)
+        pontos.append({int(variantToInteger(cds->rowValue(r, dia))), variantToDecimal(cds->rowValue(r, valor))});
+    return pontos;
+}
+
+QVector<FatiaTipo> fatias(const ClientDataSet* cds)
+{
+    QVector<FatiaTipo> out;
+    const int tipo = cds->fieldIndex(QStringLiteral("TIPO_RECEBIMENTO"));
+    const int valor = cds->fieldIndex(QStringLiteral("TOTAL_VALOR"));
+    for (int r = 0; r < cds->rowCount(); ++r)
+        out.append({cds->rowValue(r, tipo).toString(), variantToDecimal(cds->rowValue(r, valor))});
+    return out;
+}
+
+QVector<PontoCaixa> pontosCaixa(const ClientDataSet* cds)
+{
+    QVector<PontoCaixa> out;
+    const int dia = cds->fieldIndex(QStringLiteral("DIA"));
+    const int receber = cds->fieldIndex(QStringLiteral("RECEBER"));
+    const int pagar = cds->fieldIndex(QStringLiteral("PAGAR"));
+    for (int r = 0; r < cds->rowCount(); ++r)
+        out.append({int(variantToInteger(cds->rowValue(r, dia))), variantToDecimal(cds->rowValue(r, receber)),
+                    variantToDecimal(cds->rowValue(r, pagar))});
+    return out;
+}
+
+DashboardGrafico* colocar(QWidget* lugar, const char* nome, const QString& titulo, const QString& tituloLegenda)
+{
+    auto* grafico = new DashboardGrafico(titulo, tituloLegenda, lugar);
+    grafico->setObjectName(QString::fromLatin1(nome));
+    lugar->layout()->addWidget(grafico);
+    return grafico;
+}
+
+} // namespace
+
+TfrmDashboard::TfrmDashboard(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmDashboard)
+{
+    ui->setupUi(this);
+
+    ReceitaDiaria = criarCadeia(QStringLiteral("ReceitaDiaria"), DashboardConsultas::receitaDiaria(), CamposDia);
+    ReceitasRecebimento =
+        criarCadeia(QStringLiteral("ReceitasRecebimento"), DashboardConsultas::receitasRecebimento(), CamposTipo);
+    DespesaDiaria = criarCadeia(QStringLiteral("DespesaDiaria"), DashboardConsultas::despesaDiaria(), CamposDia);
+    DespesaPagamento = criarCadeia(QStringLiteral("DespesaPagamento"), DashboardConsultas::despesaPagamento(), CamposTipo);
+    Caixa = criarCadeia(QStringLiteral("Caixa"), DashboardConsultas::caixa(), CamposCaixa);
+    VendasDiaria = criarCadeia(QStringLiteral("VendasDiaria"), DashboardConsultas::vendasDiaria(), CamposDia);
+
+    const QString diaValor = QStringLiteral("Dia / R$ Valor");
+    m_receitaDiaria = colocar(ui->pnlReceitaDiaria, "chtReceitaDiaria", QStringLiteral("Diárias"), diaValor);
+    m_receitasTipo = colocar(ui->pnlReceitasTipoPagamento, "chtReceitasTipoPagamento",
+                             QStringLiteral("Tipos de Recebimento"), QStringLiteral("Tipo / R$ Valor"));
+    m_despesaDiaria = colocar(ui->pnlDespesaDiaria, "chtDespesaDiaria", QStringLiteral("Diárias"), diaValor);
+    m_despesaTipo = colocar(ui->pnlDespesaPagamento, "chtDespesaPagamento", QStringLiteral("Tipos de Pagamento"),
+                            QStringLiteral("Tipo / R$ Valor"));
+    m_vendasDiarias =
+        colocar(ui->pnlVendasDiarias, "chtVendasDiarias", QStringLiteral("Vendas Diária"), QStringLiteral("Total Diário"));
+    m_despesasReceitas = colocar(ui->pnlDespesasReceitas, "chtDespesasReceitas", QStringLiteral("Despesas Vs. Receitas"), {});
+
+    m_periodo = new PeriodoFiltro(ui->cbMes, ui->cbAno, this);
+    connect(m_periodo, &PeriodoFiltro::mesEscolhido, this,
+            [this](int mes) { guarded(this, [this, mes] { cbMesChange(mes); }); });
+    connect(m_periodo, &PeriodoFiltro::anoEscolhido, this,
+            [this](int ano) { guarded(this, [this, ano] { cbAnoChange(ano); }); });
+
+    ui->pgGeral->setCurrentWidget(ui->tsReceitas);
+    resize(999, 811);
+    setFixedFrame(this);
+}
+
+TfrmDashboard::~TfrmDashboard()
+{
+    delete ui;
+}
+
+TfrmDashboard::Cadeia TfrmDashboard::criarCadeia(const QString& nome, const QString& sql, const QVector<FieldDef>& campos)
+{
+    Cadeia c;
+    c.sql = new SqlQuery(dm->Conexao, sql, this);
+    c.sql->setObjectName(QStringLiteral("sql") + nome);
+    c.dsp = new Provider(c.sql, this);
+    c.dsp->setObjectName(QStringLiteral("dsp") + nome);
+    c.cds = new ClientDataSet(this);
+    c.cds->setObjectName(QStringLiteral("cds") + nome);
+    c.cds->setProvider(c.dsp);
+    for (const FieldDef& f : campos)
+        c.cds->defineField(f);
+    c.dts = new DataSource(c.cds, this);
+    c.dts->setObjectName(QStringLiteral("dts") + nome);
+    return c;
+}
+
+void TfrmDashboard::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+void TfrmDashboard::FormShow()
+{
+    centerOnMainWindow(this);
+    WaitCursor espera;
+    const QDate hoje = Clock::today();
+    m_periodo->iniciar(hoje);
+    for (Cadeia* c : {&ReceitaDiaria, &ReceitasRecebimento, &DespesaDiaria, &DespesaPagamento, &VendasDiaria, &Caixa}) {
+        c->cds->close();
+        c->cds->setParam(QStringLiteral("MES"), hoje.month());
+        c->cds->setParam(QStringLiteral("ANO"), hoje.year());
+        c->cds->open();
+        desenhar(*c);
+    }
+    ui->pgGeral->setCurrentWidget(ui->tsReceitas);
+}
+
+void TfrmDashboard::cbMesChange(int mes)
+{
+    reabrir(QStringLiteral("MES"), mes);
+}
+
+void TfrmDashboard::cbAnoChange(int ano)
+{
+    reabrir(QStringLiteral("ANO"), ano);
+}
+
+void TfrmDashboard::reabrir(const QString& parametro, int valor)
+{
+    WaitCursor espera;
+    if (ui->pgGeral->currentWidget() == ui->tsReceitas) {
+        reabrirCache(ReceitaDiaria, parametro, valor);
+        reabrirCache(ReceitasRecebimento, parametro, valor);
+    } else if (ui->pgGeral->currentWidget() == ui->tsDespesas) {
+        reabrirCache(DespesaDiaria, parametro, valor);
+        reabrirCache(DespesaPagamento, parametro, valor);
+    }
+    reabrirCache(VendasDiaria, parametro, valor);
+    reabrirCache(Caixa, parametro, valor);
+}
+
+void TfrmDashboard::reabrirCache(Cadeia& cadeia, const QString& parametro, int valor)
+{
+    cadeia.cds->close();
+    cadeia.cds->setParam(parametro, valor);
+    cadeia.cds->open();
+    desenhar(cadeia);
+}
+
+void TfrmDashboard::desenhar(const Cadeia& c)
+{
+    if (c.cds == ReceitaDiaria.cds)
+        m_receitaDiaria->mostrarLinhaDiaria(pontosDia(c.cds), QStringLiteral("ReceitaDiaria"));
+    else if (c.cds == ReceitasRecebimento.cds)
+        m_receitasTipo->mostrarPizza(fatias(c.cds), QStringLiteral("ReceitasTipoPagamento"));
+    else if (c.cds == DespesaDiaria.cds)
+        m_despesaDiaria->mostrarLinhaDiaria(pontosDia(c.cds), QStringLiteral("DespesaDiaria"), corDespesa());
+    else if (c.cds == DespesaPagamento.cds)
+        m_despesaTipo->mostrarPizza(fatias(c.cds), QStringLiteral("DespesasTipoPagamento"));
+    else if (c.cds == VendasDiaria.cds)
+        m_vendasDiarias->mostrarBarrasDiarias(pontosDia(c.cds), QStringLiteral("VendasDiarias"));
+    else if (c.cds == Caixa.cds)
+        m_despesasReceitas->mostrarDespesasReceitas(pontosCaixa(c.cds));
+}

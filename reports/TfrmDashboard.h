@@ -1,0 +1,64 @@
+#pragma once
+// One month of business in charts: income and expenses per day and per
+// payment type (one tab each), sales per day, and receipts against payments.
+// Changing the month or the year reloads the active tab's two charts and the
+// two charts below the tabs; the other tab keeps the period it was last
+// loaded for.
+
+#include "data/ClientDataSet.h"
+#include "data/DataSource.h"
+#include "data/Provider.h"
+#include "data/SqlQuery.h"
+
+#include <QDialog>
+
+class DashboardGrafico;
+class PeriodoFiltro;
+
+namespace Ui {
+class TfrmDashboard;
+}
+
+class TfrmDashboard : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDashboard(QWidget* parent = nullptr);
+    ~TfrmDashboard() override;
+
+    struct Cadeia {
+        SqlQuery* sql = nullptr;
+        Provider* dsp = nullptr;
+        ClientDataSet* cds = nullptr;
+        DataSource* dts = nullptr;
+    };
+    Cadeia ReceitaDiaria, ReceitasRecebimento, DespesaDiaria, DespesaPagamento, Caixa, VendasDiaria;
+
+    ClientDataSet* cdsReceitaDiaria() const { return ReceitaDiaria.cds; }
+    ClientDataSet* cdsReceitasRecebimento() const { return ReceitasRecebimento.cds; }
+    ClientDataSet* cdsDespesaDiaria() const { return DespesaDiaria.cds; }
+    ClientDataSet* cdsDespesaPagamento() const { return DespesaPagamento.cds; }
+    ClientDataSet* cdsCaixa() const { return Caixa.cds; }
+    ClientDataSet* cdsVendasDiaria() const { return VendasDiaria.cds; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void FormShow();
+    void cbMesChange(int mes);
+    void cbAnoChange(int ano);
+
+private:
+    Cadeia criarCadeia(const QString& nome, const QString& sql, const QVector<FieldDef>& campos);
+    // Reopens the caches with one parameter changed (the other keeps its value).
+    void reabrir(const QString& parametro, int valor);
+    void reabrirCache(Cadeia& cadeia, const QString& parametro, int valor);
+    void desenhar(const Cadeia& cadeia);
+
+    Ui::TfrmDashboard* ui;
+    PeriodoFiltro* m_periodo = nullptr;
+    DashboardGrafico* m_receitaDiaria = nullptr;
+    DashboardGrafico* m_receitasTipo = nullptr;
+    DashboardGrafico* m_despesaDiaria = nullptr;
+    DashboardGrafico* m_despesaTipo = nullptr;
+    DashboardGrafico* m_vendasDiarias = nullptr;
+    DashboardGrafico* m_despesasReceitas = nullptr;
+};

@@ -7,7 +7,9 @@ namespace {
 // The two ways an installment reaches the customer, as one UNION ALL; the
 // second way only counts when the order names no customer (or there is none).
 // Outer joins keep the reading order (the customer's orders or accounts
-// first, through their indexes) whatever the index statistics say.
+// first, through their indexes) whatever the index statistics say; the
+// dates are written "+ 0" so that the engine does not also walk the date
+// indexes (half the installments) for every account.
 QString parcelasDoCliente(const QString& colunas, const QString& condicao)
 {
     return QStringLiteral(
@@ -36,7 +38,7 @@ QString sqlParcelasAberto()
                    "  CASE WHEN P.DATA_VENC < CURRENT_DATE THEN CURRENT_DATE - (P.DATA_VENC + 1) ELSE 0 END AS DIAS_ATRASO,\n"
                    "  CASE WHEN C.TIPO = 'R' THEN 'ENTRADA' ELSE 'SAIDA' END AS MOVIMENTACAO,\n"
                    "  C.TIPO, COALESCE(P.VALOR_PAGO, P.VALOR) AS VALOR, PED.ID AS PEDIDO, C.ID AS ID_CONTA"),
-               QStringLiteral("P.DATA_PAGTO IS NULL"))
+               QStringLiteral("P.DATA_PAGTO + 0 IS NULL"))
            + QStringLiteral("ORDER BY 3, 1");
 }
 
@@ -44,7 +46,7 @@ QString sqlEmAtraso()
 {
     return QStringLiteral("SELECT COALESCE(CAST(SUM(V.VALOR) AS NUMERIC(15,2)),0) AS VALOR FROM (\n")
            + parcelasDoCliente(QStringLiteral("COALESCE(P.VALOR_PAGO, P.VALOR) AS VALOR"),
-                               QStringLiteral("C.TIPO = 'R' AND P.DATA_VENC < CURRENT_DATE AND P.DATA_PAGTO IS NULL"))
+                               QStringLiteral("C.TIPO = 'R' AND P.DATA_VENC + 0 < CURRENT_DATE AND P.DATA_PAGTO + 0 IS NULL"))
            + QStringLiteral(") V");
 }
 

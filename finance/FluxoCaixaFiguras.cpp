@@ -10,11 +10,13 @@ namespace {
 // this many, so the sum stays a handful of rows.
 constexpr qint64 LinhasParaCompactar = 500;
 
+// Through the due-date index alone ("+ 0" keeps the engine from also walking
+// the payment-date index over every open installment).
 QString dueToday(const char* tipo)
 {
     return QStringLiteral("(SELECT COALESCE(SUM(COALESCE(P.VALOR_PAGO, P.VALOR)), 0) FROM PARCELA P "
                           "JOIN CONTA C ON C.ID = P.ID_CONTA "
-                          "WHERE P.DATA_VENC = CURRENT_DATE AND P.DATA_PAGTO IS NULL AND C.TIPO = '%1')")
+                          "WHERE P.DATA_VENC = CURRENT_DATE AND P.DATA_PAGTO + 0 IS NULL AND C.TIPO = '%1')")
         .arg(QLatin1String(tipo));
 }
 

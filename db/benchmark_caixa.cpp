@@ -160,8 +160,6 @@ int main(int argc, char** argv)
         // as the start-up upgrade brings them to an existing one.
         fillTime.restart();
         DatabaseScripts::installCashTotals(c);
-        // The reports' index that the start-up upgrade also adds.
-        c.executeDirect(QStringLiteral("CREATE INDEX IX_PARCELA_DATA_PAGTO ON PARCELA (DATA_PAGTO)"));
         out << "\n" << n << " parcelas (preenchidas em " << filled << " ms; totais instalados e contados em "
             << fillTime.elapsed() << " ms)\n";
         out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("leitura"), -44).arg(QStringLiteral("melhor ms"), 10)

@@ -31,6 +31,10 @@ QString descricaoTabela(const QString& table)
         {QStringLiteral("PARCELA"), QStringLiteral("parcelas")},
         {QStringLiteral("AGENDA"), QStringLiteral("agendamentos")},
         {QStringLiteral("PRODUTO"), QStringLiteral("produtos")},
+        {QStringLiteral("CLIENTE"), QStringLiteral("clientes")},
+        {QStringLiteral("FORNECEDOR"), QStringLiteral("fornecedores")},
+        {QStringLiteral("EMPRESA"), QStringLiteral("empresas")},
+        {QStringLiteral("USUARIO"), QStringLiteral("usuários")},
     };
     return nomes.value(table, QStringLiteral("registros da tabela %1").arg(table));
 }
@@ -40,15 +44,23 @@ QString descricaoTabela(const QString& table)
 QString mensagemEmPortugues(const IStatus* status, const QString& engineText)
 {
     constexpr ISC_STATUS foreignKeyViolation = 335544466; // isc_foreign_key
+    constexpr ISC_STATUS uniqueKeyViolation = 335544665;  // isc_unique_key_violation
     const ISC_STATUS* v = status->getErrors();
     bool foreignKey = false;
-    for (int i = 0; v[i] != isc_arg_end; i += v[i] == isc_arg_cstring ? 3 : 2)
+    bool uniqueKey = false;
+    for (int i = 0; v[i] != isc_arg_end; i += v[i] == isc_arg_cstring ? 3 : 2) {
         if (v[i] == isc_arg_gds && v[i + 1] == foreignKeyViolation)
             foreignKey = true;
-    if (!foreignKey)
+        if (v[i] == isc_arg_gds && v[i + 1] == uniqueKeyViolation)
+            uniqueKey = true;
+    }
+    if (!foreignKey && !uniqueKey)
         return engineText;
     static const QRegularExpression tabela(QStringLiteral("on table \"([^\"]+)\""));
     const QString referencing = tabela.match(engineText).captured(1);
+    if (uniqueKey)
+        return QStringLiteral("Já existe um registro com o mesmo código ou valor único em %1.")
+            .arg(descricaoTabela(referencing));
     if (engineText.contains(QLatin1String("references are present")))
         return QStringLiteral("O registro não pode ser excluído porque há %1 ligados a ele.")
             .arg(descricaoTabela(referencing));

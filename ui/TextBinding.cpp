@@ -21,7 +21,15 @@ TextBinding::TextBinding(QLineEdit* edit, DataSource* source, const QString& fie
         setUpperCaseInput(edit); // before the edit signal below: it sees the converted text
     // textChanged, not textEdited: text put in by assistive tools (dictation,
     // the accessibility interface) or by code is stored like typed text.
-    connect(edit, &QLineEdit::textChanged, this, [this] { userChanged(); });
+    connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
+        // The length limit counts UTF-16 units and can cut an emoji in half;
+        // the lone half would be stored as "?", so it goes.
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            edit->setText(text.left(text.size() - 1));
+            return;
+        }
+        userChanged();
+    });
     commitOn(edit);
     refresh();
 }

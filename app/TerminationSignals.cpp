@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -71,6 +72,20 @@ void endApplication(QWidget* closing)
 {
     AppExit::request();
     closeWindows(closing);
+}
+
+bool startDetached(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    process.setChildProcessModifier([] {
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
+    return process.startDetached();
 }
 
 } // namespace TerminationSignals

@@ -10,6 +10,8 @@
 // reaches nobody but the loop. Install before the database is attached, so
 // that the engine's threads inherit the mask.
 
+#include <QStringList>
+
 class QWidget;
 
 namespace TerminationSignals {
@@ -18,4 +20,8 @@ bool install();
 // Closes every window (but `closing`, already on its way) and ends the
 // event loops once nothing nested is left.
 void endApplication(QWidget* closing = nullptr);
+// Starts `program` on its own, as QProcess::startDetached does, but with
+// the signal mask a new program expects: a child would otherwise inherit
+// the blocked SIGTERM/SIGINT and never end on them.
+bool startDetached(const QString& program, const QStringList& arguments);
 } // namespace TerminationSignals

@@ -222,7 +222,15 @@ private Q_SLOTS:
         const QString status = dir.filePath(QStringLiteral("status"));
         QFile script(updater);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\ncat /proc/$$/status > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(status).toUtf8());
+        // Read by the shell itself: a command it forks would see the mask
+        // the shell holds while forking, not the one it was started with.
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "while read -r linha; do\n"
+                                    "  case \"$linha\" in SigBlk:*) echo \"$linha\" > '%1.tmp';; esac\n"
+                                    "done < /proc/$$/status\n"
+                                    "mv '%1.tmp' '%1'\n")
+                         .arg(status)
+                         .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const auto removeUpdater = qScopeGuard([&updater] { QFile::remove(updater); });
@@ -234,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(child.open(QIODevice::ReadOnly));
         const qulonglong childMask = blockedMask(child.readAll()).toULongLong(&read, 16);
         QVERIFY(read);
-        QVERIFY2(!(childMask & (1ull << (SIGTERM - 1))), "SIGTERM blocked in the updater");
+        QVERIFY2(!(childMask & (1ull << (SIGTERM - 1))), qPrintable(QStringLiteral("SIGTERM blocked in the updater: %1").arg(childMask, 0, 16)));
         QVERIFY2(!(childMask & (1ull << (SIGINT - 1))), "SIGINT blocked in the updater");
     }
 };

@@ -3,6 +3,7 @@
 #include "app/TfrmPrincipal.h"
 
 #include "finance/TfrmConta.h"
+#include "finance/TfrmFluxoCaixa.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmEmpresa.h"
 #include "registries/TfrmFornecedor.h"
@@ -15,6 +16,8 @@
 #include "sales/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
+
+#include "ui/WindowPlacement.h"
 
 #include <QDialog>
 
@@ -36,6 +39,18 @@ std::function<void(TfrmPrincipal&)> aoLado()
 {
     return [](TfrmPrincipal& principal) { principal.abrirAoLado(new Tela()); };
 }
+// The shared instance created at start, beside the main window, not modal:
+// the same window each time, brought forward.
+void mostrarCompartilhada(QDialog* janela, TfrmPrincipal& principal)
+{
+    if (!janela)
+        return;
+    if (!janela->isVisible())
+        applyScreenSizeRule(janela, principal.tela());
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
+}
 } // namespace
 
 const QVector<Entry>& entries()
@@ -49,7 +64,7 @@ const QVector<Entry>& entries()
         {"acPedEmitidos", modal<TfrmPedidosEncerrados>("Erro ao abrir a Pedidos Emitidos: ")},
         {"acContaReceber", modal<TfrmConta>("Erro ao abrir Contas a Receber: ")},
         {"acContaPagar", modal<TfrmContaPagar>("Erro ao abrir Contas a Pagar: ")},
-        {"acFluxoDeCaixa", {}},
+        {"acFluxoDeCaixa", [](TfrmPrincipal& p) { mostrarCompartilhada(frmFluxoCaixa, p); }},
         {"acDashboard", modal<TfrmDashboard>("Erro ao abrir o Dashboard: ")},
         {"acProdutosMaisVendidos",
          modal<TfrmRelProdutosMaisVendidos>("Erro ao abrir a Relatorio de Produtos Mais Vendidos: ")},

@@ -1,6 +1,7 @@
 #include "app/SharedScreens.h"
 
 #include "finance/TfrmConta.h"
+#include "finance/TfrmFluxoCaixa.h"
 #include "registries/TfrmBasico.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmEmpresa.h"
@@ -31,6 +32,7 @@ void destruir(Tela*& instancia)
 
 void create()
 {
+    criar(frmFluxoCaixa);
     criar(frmAgendaDeHorarios);
     criar(frmProduto);
     criar(frmPedidos);
@@ -57,6 +59,7 @@ void destroy()
     destruir(frmPedidos);
     destruir(frmProduto);
     destruir(frmAgendaDeHorarios);
+    destruir(frmFluxoCaixa);
 }
 
 } // namespace SharedScreens

@@ -92,6 +92,54 @@ bool ChaveEstrangeiraExiste(const QString& nomeTabela, const QString& nomeChaveE
                   {{QStringLiteral("TABELA"), nomeTabela}, {QStringLiteral("CHAVE_ESTRANGEIRA"), nomeChaveEstrangeira}});
 }
 
+bool GatilhoExiste(const QString& nomeGatilho)
+{
+    return exists(QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE TRIM(UPPER(RDB$TRIGGER_NAME)) = :NOME"),
+                  {{QStringLiteral("NOME"), nomeGatilho}});
+}
+
+bool IndiceExiste(const QString& nomeIndice)
+{
+    return exists(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE TRIM(UPPER(RDB$INDEX_NAME)) = :NOME"),
+                  {{QStringLiteral("NOME"), nomeIndice}});
+}
+
+bool ProcedureContem(const QString& nomeProcedure, const QString& trecho)
+{
+    return exists(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(UPPER(RDB$PROCEDURE_NAME)) = :NOME "
+                                 "AND RDB$PROCEDURE_SOURCE CONTAINING :TRECHO"),
+                  {{QStringLiteral("NOME"), nomeProcedure}, {QStringLiteral("TRECHO"), trecho}});
+}
+
+void AtualizarFluxoCaixa()
+{
+    const QString marca = DatabaseScripts::procedureCaixaMarker();
+    if (ProcedureExiste(QStringLiteral("CAIXA")) && !ProcedureContem(QStringLiteral("CAIXA"), marca))
+        protectedStep([] { Caixa(); });
+    if (ProcedureExiste(QStringLiteral("CAIXA_TIPO_RECEBIMENTO"))
+        && !ProcedureContem(QStringLiteral("CAIXA_TIPO_RECEBIMENTO"), marca))
+        protectedStep([] { Caixa_Tipo_Recebimento(); });
+
+    protectedStep([] {
+        bool instalou = false;
+        for (const auto& o : DatabaseScripts::cashTotalObjects()) {
+            bool existe = false;
+            switch (o.kind) {
+            case DatabaseScripts::CashTotalObject::Table: existe = TabelaExiste(o.name); break;
+            case DatabaseScripts::CashTotalObject::Index: existe = IndiceExiste(o.name); break;
+            case DatabaseScripts::CashTotalObject::Trigger: existe = GatilhoExiste(o.name); break;
+            case DatabaseScripts::CashTotalObject::Procedure: existe = ProcedureExiste(o.name); break;
+            }
+            if (!existe) {
+                structureStatement(o.statement);
+                instalou = true;
+            }
+        }
+        if (instalou)
+            structureStatement(DatabaseScripts::cashTotalFill());
+    });
+}
+
 void Caixa()
 {
     structureStatement(DatabaseScripts::procedureCaixa());
@@ -154,6 +202,9 @@ void ScriptBD()
 
     // 5. Indexes of the sales reports and the dashboard (13.12.2026).
     VerificaEstruturaRelatorios::IndicesRelatorios();
+
+    // 6. The cash-flow figures at scale.
+    AtualizarFluxoCaixa();
 }
 
 } // namespace VerificaEstruturaBD

@@ -150,21 +150,41 @@ QString readBlob(Status& st, IAttachment* att, ITransaction* tra, ISC_QUAD* id)
     return QString::fromUtf8(data);
 }
 
-QVariant decode(Status& st, IMessageMetadata* meta, unsigned i, const unsigned char* buf, IAttachment* att,
-                ITransaction* tra)
+// Where and how one output column sits in the row buffer, read once per
+// statement rather than once per value (large reads spend most of their time
+// here otherwise).
+struct ColumnLayout {
+    unsigned nullOffset = 0, offset = 0, type = 0, length = 0;
+    int scale = 0, chars = 0;
+};
+
+std::vector<ColumnLayout> layoutOf(Status& st, IMessageMetadata* meta)
 {
-    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i)))
+    std::vector<ColumnLayout> out(meta->getCount(&st));
+    for (unsigned i = 0; i < out.size(); ++i) {
+        ColumnLayout& c = out[i];
+        c.nullOffset = meta->getNullOffset(&st, i);
+        c.offset = meta->getOffset(&st, i);
+        c.type = meta->getType(&st, i);
+        c.length = meta->getLength(&st, i);
+        c.scale = meta->getScale(&st, i);
+        c.chars = int(c.length) / bytesPerChar(meta->getCharSet(&st, i));
+    }
+    return out;
+}
+
+QVariant decode(Status& st, const ColumnLayout& c, const unsigned char* buf, IAttachment* att, ITransaction* tra)
+{
+    if (*reinterpret_cast<const short*>(buf + c.nullOffset))
         return {};
-    const unsigned char* p = buf + meta->getOffset(&st, i);
-    const unsigned t = meta->getType(&st, i);
-    const int scale = meta->getScale(&st, i);
+    const unsigned char* p = buf + c.offset;
+    const unsigned t = c.type;
+    const int scale = c.scale;
     IUtil* util = master()->getUtilInterface();
     switch (t) {
     case SQL_TEXT: {
-        const unsigned len = meta->getLength(&st, i);
-        const int chars = int(len) / bytesPerChar(meta->getCharSet(&st, i));
         // The engine pads to the byte width; the column holds `chars` characters.
-        return QString::fromUtf8(reinterpret_cast<const char*>(p), int(len)).left(chars);
+        return QString::fromUtf8(reinterpret_cast<const char*>(p), int(c.length)).left(c.chars);
     }
     case SQL_VARYING: {
         const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
@@ -317,13 +337,18 @@ void buildInput(Status& st, IStatement* stmt, const QStringList& names, const Sq
     }
 }
 
-ITransaction* startTransaction(Status& st, IAttachment* att)
+ITransaction* startTransaction(Status& st, IAttachment* att, bool readOnlySnapshot = false)
 {
     IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     try {
-        tpb->insertTag(&st, isc_tpb_write);
-        tpb->insertTag(&st, isc_tpb_read_committed);
-        tpb->insertTag(&st, isc_tpb_rec_version);
+        if (readOnlySnapshot) {
+            tpb->insertTag(&st, isc_tpb_read);
+            tpb->insertTag(&st, isc_tpb_concurrency);
+        } else {
+            tpb->insertTag(&st, isc_tpb_write);
+            tpb->insertTag(&st, isc_tpb_read_committed);
+            tpb->insertTag(&st, isc_tpb_rec_version);
+        }
         tpb->insertTag(&st, isc_tpb_wait);
         ITransaction* tra = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         tpb->dispose();
@@ -496,10 +521,11 @@ ResultSet FbConnection::select(const QString& sql, const SqlParams& params, FbTr
         result.columns = describe(st, outMeta.get());
         std::vector<unsigned char> row(outMeta->getMessageLength(&st));
         const int ncols = int(result.columns.size());
+        const std::vector<ColumnLayout> layout = layoutOf(st, outMeta.get());
         auto readRow = [&]() {
             Row r(ncols);
             for (int i = 0; i < ncols; ++i)
-                r[i] = decode(st, outMeta.get(), unsigned(i), row.data(), m_attachment, tr->handle());
+                r[i] = decode(st, layout[size_t(i)], row.data(), m_attachment, tr->handle());
             result.rows.append(std::move(r));
         };
         if (p.statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
@@ -527,13 +553,13 @@ qint64 FbConnection::execute(const QString& sql, const SqlParams& params, FbTran
     });
 }
 
-FbTransaction::FbTransaction(FbConnection& connection) : m_connection(connection)
+FbTransaction::FbTransaction(FbConnection& connection, Isolation isolation) : m_connection(connection)
 {
     if (!connection.isOpen())
         throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
     try {
         Status st;
-        m_handle = startTransaction(st, connection.attachment());
+        m_handle = startTransaction(st, connection.attachment(), isolation == Isolation::ReadOnlySnapshot);
     } catch (const FbException& e) {
         raise(e);
     }

@@ -75,9 +75,12 @@ private:
 };
 
 // A read-committed, waiting transaction that rolls back unless committed.
+// A read-only snapshot sees the database as it was when it started, for
+// readers that combine several queries into one picture.
 class FbTransaction {
 public:
-    explicit FbTransaction(FbConnection& connection);
+    enum class Isolation { ReadCommitted, ReadOnlySnapshot };
+    explicit FbTransaction(FbConnection& connection, Isolation isolation = Isolation::ReadCommitted);
     ~FbTransaction();
     FbTransaction(const FbTransaction&) = delete;
     FbTransaction& operator=(const FbTransaction&) = delete;

@@ -24,6 +24,7 @@ class Provider : public QObject {
     Q_OBJECT
 public:
     explicit Provider(SqlQuery* query, QObject* parent = nullptr);
+    ~Provider() override = default;
 
     SqlQuery* query() const { return m_query; }
     // The table changes go to; by default the table of the query's first column.
@@ -31,7 +32,8 @@ public:
     QString tableName() const { return m_table; }
 
     // Opens the query with the parameters, hands back its rows, closes it.
-    ResultSet read(const SqlParams& params);
+    // A provider that computes its rows some other way replaces this.
+    virtual ResultSet read(const SqlParams& params);
 
     // Writes one change inside the transaction; throws DbError when the
     // database refuses it or the row is no longer as it was read. An insert

@@ -29,6 +29,37 @@ QString procedureCaixaTipoRecebimento()
     return readResource(QStringLiteral("procedures/caixa_tipo_recebimento.sql")).trimmed();
 }
 
+QString procedureCaixaMarker() { return QStringLiteral("V_SALDO + COALESCE(VALOR, 0)"); }
+
+QVector<CashTotalObject> cashTotalObjects()
+{
+    auto script = [](const char* file) { return readResource(QLatin1String(file)).trimmed(); };
+    return {
+        {CashTotalObject::Table, QStringLiteral("CAIXA_TOTAL"), script("procedures/caixa_total.sql")},
+        {CashTotalObject::Index, QStringLiteral("IX_CAIXA_TOTAL_TIPO"),
+         QStringLiteral("CREATE INDEX IX_CAIXA_TOTAL_TIPO ON CAIXA_TOTAL (TIPO_RECEBIMENTO)")},
+        // what falls due on a day, and the accounts of a customer
+        {CashTotalObject::Index, QStringLiteral("IX_PARCELA_DATA_VENC"),
+         QStringLiteral("CREATE INDEX IX_PARCELA_DATA_VENC ON PARCELA (DATA_VENC)")},
+        {CashTotalObject::Index, QStringLiteral("IX_CONTA_ID_EMPRESA"),
+         QStringLiteral("CREATE INDEX IX_CONTA_ID_EMPRESA ON CONTA (ID_EMPRESA)")},
+        {CashTotalObject::Procedure, QStringLiteral("CAIXA_TOTAL_COMPACTAR"), script("procedures/caixa_total_compactar.sql")},
+        {CashTotalObject::Trigger, QStringLiteral("PARCELA_CAIXA_TOTAL"), script("procedures/caixa_total_parcela.sql")},
+        {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_TOTAL"), script("procedures/caixa_total_conta.sql")},
+        {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_TOTAL_EXCLUSAO"),
+         script("procedures/caixa_total_conta_exclusao.sql")},
+    };
+}
+
+QString cashTotalFill() { return readResource(QStringLiteral("procedures/caixa_total_carga.sql")).trimmed(); }
+
+void installCashTotals(FbConnection& connection)
+{
+    for (const CashTotalObject& o : cashTotalObjects())
+        connection.executeDirect(o.statement);
+    connection.executeDirect(cashTotalFill());
+}
+
 QStringList splitStatements(const QString& script)
 {
     QStringList out;

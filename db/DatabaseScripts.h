@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class FbConnection;
 
@@ -12,6 +13,22 @@ namespace DatabaseScripts {
 QString schema();
 QString procedureCaixa();
 QString procedureCaixaTipoRecebimento();
+// A text that only the current versions of the two ledger procedures hold
+// (older ones let an empty amount empty every later balance).
+QString procedureCaixaMarker();
+
+// The cash totals kept by triggers: the table, the objects that keep it and
+// the statement that counts the existing installments into it.
+struct CashTotalObject {
+    enum Kind { Table, Index, Trigger, Procedure } kind;
+    QString name;
+    QString statement;
+};
+QVector<CashTotalObject> cashTotalObjects();
+QString cashTotalFill();
+// Installs every object of cashTotalObjects() and fills the table (new
+// databases, the benchmark).
+void installCashTotals(FbConnection& connection);
 
 // Statements of a script: each ends with ';' at the end of a line; lines
 // starting with "--" are comments.

@@ -1,9 +1,19 @@
 // lumerio-benchmark-caixa: times the cash-flow ledger over fresh databases of
 // 10,000 and 100,000 installments (or the sizes given as arguments) and prints
-// each query's time and its ratio to a plain count of the installments.
+// each reading's time and its ratio to a plain count of the installments:
+// the ledger procedures and the figures read through them, against what the
+// cash-flow window and the customer screen read instead (totals kept by
+// triggers, indexed lookups, the ledger built on the workstation), and checks
+// that both give the same figures and rows.
 
+#include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
+#include "data/SqlQuery.h"
 #include "db/DatabaseScripts.h"
+#include "finance/FluxoCaixaCliente.h"
+#include "finance/FluxoCaixaFiguras.h"
+#include "finance/FluxoCaixaProvider.h"
+#include "finance/FluxoCaixaRazao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -67,23 +78,56 @@ void fill(FbConnection& c, int installments)
                         .arg(accounts));
 }
 
-// Best and median of several runs of a query that reads every row.
+// Best and median of several runs.
 struct Timing {
     double best = 0, median = 0;
 };
 
-Timing time(FbConnection& c, const QString& sql, int runs)
+Timing time(const std::function<void()>& run, int runs)
 {
     QVector<double> ms;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        const ResultSet rs = c.select(sql);
+        run();
         ms << double(t.nsecsElapsed()) / 1e6;
-        Q_UNUSED(rs);
     }
     std::sort(ms.begin(), ms.end());
     return {ms.first(), ms[ms.size() / 2]};
+}
+
+Decimal scalarDecimal(FbConnection& c, const QString& sql, const SqlParams& params = {})
+{
+    const ResultSet rs = c.select(sql, params);
+    return rs.rows.isEmpty() ? Decimal() : variantToDecimal(rs.rows.first()[0]);
+}
+
+// Rows equal value by value (texts exactly, decimals to the cent).
+bool sameRows(const ResultSet& a, const ResultSet& b)
+{
+    if (a.rows.size() != b.rows.size())
+        return false;
+    for (int r = 0; r < a.rows.size(); ++r)
+        for (int col = 0; col < a.columns.size(); ++col)
+            if (valueToText(a.rows[r][col]) != valueToText(b.rows[r][b.indexOf(a.columns[col].name)]))
+                return false;
+    return true;
+}
+
+const QString PartBalance = QStringLiteral(
+    "SELECT FIRST 1 COALESCE(C.SALDO_ACUMULADO,0) AS VALOR FROM CAIXA C WHERE C.STATUS = 'PG' ORDER BY C.POSICAO DESC");
+QString partDue(const char* tipo)
+{
+    return QStringLiteral("SELECT COALESCE(CAST(SUM(C.VALOR) AS NUMERIC(15,2)),0) AS VALOR FROM CAIXA C WHERE "
+                          "C.TIPO = '%1' AND C.DATA_VENC = CURRENT_DATE AND C.DATA_PAGTO IS NULL")
+        .arg(QLatin1String(tipo));
+}
+QString partOverdue(int customer)
+{
+    return QStringLiteral("SELECT COALESCE(CAST(SUM(C.VALOR) AS NUMERIC(15,2)),0) AS VALOR FROM CAIXA C "
+                          "WHERE C.TIPO = 'R' AND C.DATA_VENC < CURRENT_DATE AND C.DATA_PAGTO IS NULL "
+                          "AND C.ID_EMPRESA = %1")
+        .arg(customer);
 }
 
 } // namespace
@@ -91,6 +135,7 @@ Timing time(FbConnection& c, const QString& sql, int runs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTextStream out(stdout);
     QList<int> sizes = {10000, 100000};
     if (argc > 1) {
@@ -98,20 +143,6 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             sizes << QString::fromLocal8Bit(argv[i]).toInt();
     }
-    const QList<QPair<QString, QString>> queries = {
-        {QStringLiteral("SELECT COUNT(*) FROM PARCELA (base)"), QStringLiteral("SELECT COUNT(*) FROM PARCELA")},
-        {QStringLiteral("SELECT * FROM CAIXA"), QStringLiteral("SELECT * FROM CAIXA")},
-        {QStringLiteral("CAIXA_TIPO_RECEBIMENTO('PIX')"), QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')")},
-        {QStringLiteral("tick: saldo"),
-         QStringLiteral("SELECT FIRST 1 COALESCE(C.SALDO_ACUMULADO,0) AS VALOR FROM CAIXA C WHERE C.STATUS = 'PG' "
-                        "ORDER BY C.POSICAO DESC")},
-        {QStringLiteral("tick: a pagar hoje"),
-         QStringLiteral("SELECT COALESCE(CAST(SUM(C.VALOR) AS NUMERIC(15,2)),0) AS VALOR FROM CAIXA C WHERE "
-                        "C.TIPO = 'P' AND C.DATA_VENC = CURRENT_DATE AND C.DATA_PAGTO IS NULL")},
-        {QStringLiteral("tick: a receber hoje"),
-         QStringLiteral("SELECT COALESCE(CAST(SUM(C.VALOR) AS NUMERIC(15,2)),0) AS VALOR FROM CAIXA C WHERE "
-                        "C.TIPO = 'R' AND C.DATA_VENC = CURRENT_DATE AND C.DATA_PAGTO IS NULL")},
-    };
     for (int n : sizes) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
@@ -124,26 +155,90 @@ int main(int argc, char** argv)
         QElapsedTimer fillTime;
         fillTime.start();
         fill(c, n);
-        out << "\n" << n << " parcelas (preenchidas em " << fillTime.elapsed() << " ms)\n";
-        out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("consulta"), -40).arg(QStringLiteral("melhor ms"), 10)
+        const qint64 filled = fillTime.elapsed();
+        // The cash totals arrive on a database that already holds the ledger,
+        // as the start-up upgrade brings them to an existing one.
+        fillTime.restart();
+        DatabaseScripts::installCashTotals(c);
+        out << "\n" << n << " parcelas (preenchidas em " << filled << " ms; totais instalados e contados em "
+            << fillTime.elapsed() << " ms)\n";
+        out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("leitura"), -44).arg(QStringLiteral("melhor ms"), 10)
                    .arg(QStringLiteral("mediana ms"), 11).arg(QStringLiteral("x base"), 8);
-        const int runs = n > 50000 ? 3 : 5;
+        const int runs = n > 50000 ? 5 : 9;
         double base = 0;
-        double tick = 0;
-        for (const auto& q : queries) {
-            const Timing t = time(c, q.second, runs);
+        auto row = [&](const QString& name, const std::function<void()>& run) {
+            const Timing t = time(run, runs);
             if (base == 0)
                 base = t.median;
-            if (q.first.startsWith(QLatin1String("tick")))
-                tick += t.median;
             out << QStringLiteral("%1 %2 %3 %4\n")
-                       .arg(q.first, -40)
+                       .arg(name, -44)
                        .arg(t.best, 10, 'f', 1)
                        .arg(t.median, 11, 'f', 1)
                        .arg(t.median / base, 8, 'f', 1);
-        }
-        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("tick completo (3 consultas)"), -40).arg(QString(), 10)
-                   .arg(tick, 11, 'f', 1);
+            out.flush();
+            return t.median;
+        };
+        const QString pix = QStringLiteral("PIX");
+        const int customer = 7;
+        SqlParams cliente;
+        cliente.set(QStringLiteral("ID_CLIENTE"), customer);
+
+        row(QStringLiteral("SELECT COUNT(*) FROM PARCELA (base)"), [&] { c.select(QStringLiteral("SELECT COUNT(*) FROM PARCELA")); });
+        out << "-- pelo procedimento (como antes)\n";
+        row(QStringLiteral("SELECT * FROM CAIXA"), [&] { c.select(QStringLiteral("SELECT * FROM CAIXA")); });
+        row(QStringLiteral("CAIXA_TIPO_RECEBIMENTO('PIX')"),
+            [&] { c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')")); });
+        row(QStringLiteral("tique: 3 consultas sobre CAIXA"), [&] {
+            scalarDecimal(c, PartBalance);
+            scalarDecimal(c, partDue("P"));
+            scalarDecimal(c, partDue("R"));
+        });
+        row(QStringLiteral("EM ATRASO de um cliente sobre CAIXA"), [&] { scalarDecimal(c, partOverdue(customer)); });
+        out << "-- como a tela lê agora\n";
+        row(QStringLiteral("tique: saldo + a pagar + a receber hoje"), [&] { FluxoCaixaFiguras::ler(c); });
+        row(QStringLiteral("tique com tipo PIX"), [&] { FluxoCaixaFiguras::ler(c, pix); });
+        // Where the list's time goes: reading the installments through the client library.
+        row(QStringLiteral("  (só ler as parcelas)"), [&] {
+            c.select(QStringLiteral("SELECT ID, ID_CONTA, COALESCE(VALOR_PAGO, VALOR), DATA_VENC, DATA_PAGTO, STATUS, "
+                                    "TIPO_RECEBIMENTO FROM PARCELA"));
+        });
+        row(QStringLiteral("razão montado na estação"), [&] { FluxoCaixaRazao::ler(c); });
+        row(QStringLiteral("razão do tipo PIX"), [&] { FluxoCaixaRazao::ler(c, pix); });
+        SqlQuery sql(&c, QStringLiteral("SELECT * FROM CAIXA"));
+        FluxoCaixaProvider dsp(&sql);
+        ClientDataSet cds;
+        cds.setProvider(&dsp);
+        row(QStringLiteral("lista aberta (primeiras linhas na grade)"), [&] {
+            cds.close();
+            cds.open();
+        });
+        dsp.setTipoRecebimento(pix);
+        row(QStringLiteral("lista aberta no tipo PIX"), [&] {
+            cds.close();
+            cds.open();
+        });
+        row(QStringLiteral("EM ATRASO de um cliente"),
+            [&] { c.select(FluxoCaixaCliente::sqlEmAtraso(), cliente); });
+        row(QStringLiteral("Crediário de um cliente"),
+            [&] { c.select(FluxoCaixaCliente::sqlParcelasAberto(), cliente); });
+
+        // The same figures and rows both ways.
+        const FluxoCaixaFiguras novo = FluxoCaixaFiguras::ler(c);
+        const FluxoCaixaFiguras ref = FluxoCaixaFiguras::lerDoRazao(c);
+        const FluxoCaixaFiguras novoPix = FluxoCaixaFiguras::ler(c, pix);
+        const FluxoCaixaFiguras refPix = FluxoCaixaFiguras::lerDoRazao(c, pix);
+        const bool figuras = novo.saldo == ref.saldo && novo.pagarHoje == ref.pagarHoje
+                             && novo.receberHoje == ref.receberHoje && novoPix.saldo == refPix.saldo;
+        const bool linhas = sameRows(FluxoCaixaRazao::ler(c), c.select(QStringLiteral("SELECT * FROM CAIXA")))
+                            && sameRows(FluxoCaixaRazao::ler(c, pix),
+                                        c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')")));
+        const bool atraso = scalarDecimal(c, FluxoCaixaCliente::sqlEmAtraso(), cliente)
+                            == scalarDecimal(c, partOverdue(customer));
+        out << "mesmos valores que o procedimento: figuras " << (figuras ? "sim" : "NÃO") << ", linhas "
+            << (linhas ? "sim" : "NÃO") << ", em atraso " << (atraso ? "sim" : "NÃO") << "  (saldo "
+            << valueToText(QVariant::fromValue(novo.saldo)) << ", a pagar hoje "
+            << valueToText(QVariant::fromValue(novo.pagarHoje)) << ", a receber hoje "
+            << valueToText(QVariant::fromValue(novo.receberHoje)) << ")\n";
         out.flush();
         c.close();
     }

@@ -4,6 +4,7 @@
 
 #include "app/Tdm.h"
 #include "data/Clock.h"
+#include "finance/FluxoCaixaCliente.h"
 #include "finance/TfrmConta.h"
 #include "ui/Bind.h"
 #include "ui/EnterAsTab.h"
@@ -25,20 +26,6 @@ const QString MascaraCPF = QStringLiteral("999\\.999\\.999\\-99;0;_");
 const QString MascaraCNPJ = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;_");
 const QString MascaraDDD = QStringLiteral("!\\(99\\);0;_");
 const QString MascaraTelefone = QStringLiteral("!00000\\-0000;1;_");
-
-// An installment of the customer belongs to him through the order its
-// account came from, or because the account itself names him.
-const QString SqlParcelasAberto = QStringLiteral(
-    "SELECT P.ID, C.DESCRICAO AS FATURA, P.DATA_VENC,\n"
-    "  CASE WHEN P.DATA_VENC < CURRENT_DATE THEN CURRENT_DATE - (P.DATA_VENC + 1) ELSE 0 END AS DIAS_ATRASO,\n"
-    "  CASE WHEN C.TIPO = 'R' THEN 'ENTRADA' ELSE 'SAIDA' END AS MOVIMENTACAO,\n"
-    "  C.TIPO, COALESCE(P.VALOR_PAGO, P.VALOR) AS VALOR, PED.ID AS PEDIDO, C.ID AS ID_CONTA\n"
-    "FROM PARCELA P\n"
-    "LEFT JOIN CONTA C ON C.ID = P.ID_CONTA\n"
-    "LEFT JOIN PEDIDO PED ON PED.ID = C.ID_PEDIDO\n"
-    "LEFT JOIN CLIENTE CLI ON (CLI.ID = PED.ID_CLIENTE OR (CLI.ID = C.ID_EMPRESA AND C.ORIGEM = 'CLI'))\n"
-    "WHERE CLI.ID = :ID_CLIENTE AND P.DATA_PAGTO IS NULL\n"
-    "ORDER BY P.DATA_VENC");
 
 // Every item of every order of the customer, emitted or not.
 const QString SqlVendas = QStringLiteral(
@@ -96,7 +83,7 @@ void TfrmBasico::construir()
 
     criarCadeia(this, {}, sqlLista, dspLista, cdsLista, dtsLista);
     criarCadeia(this, {}, sqlCadastro, dspCadastro, cdsCadastro, dtsCadastro);
-    criarCadeia(this, SqlParcelasAberto, sqlParcelasAberto, dspParcelasAberto, cdsParcelasAberto,
+    criarCadeia(this, FluxoCaixaCliente::sqlParcelasAberto(), sqlParcelasAberto, dspParcelasAberto, cdsParcelasAberto,
                 dtsParcelasAberto);
     criarCadeia(this, SqlVendas, sqlVendas, dspVendas, cdsVendas, dtsVendas);
     DefinirConsultas(QStringLiteral("CLIENTE"), QStringLiteral("SELECT * FROM CLIENTE"),

@@ -3,6 +3,7 @@
 #include "ui_TfrmBasico.h"
 
 #include "app/Tdm.h"
+#include "finance/FluxoCaixaCliente.h"
 #include "ui/DisplayFormat.h"
 
 TfrmCliente* frmCliente = nullptr;
@@ -28,12 +29,12 @@ void TfrmCliente::pgCrediarioShow()
     TfrmBasico::pgCrediarioShow();
     if (!cdsCadastro->isActive() || cdsCadastro->isEmpty() || cdsCadastro->isNull(QStringLiteral("ID")))
         return;
-    // The cash-flow ledger's receivable rows of this customer, past due and unpaid.
+    // The customer's receivables past due and unpaid, by the ledger's rule of
+    // whose installment it is (the same rows as the credit page).
     dm->sqlBusca->close();
-    dm->sqlBusca->setSql(QStringLiteral("SELECT COALESCE(CAST(SUM(C.VALOR) AS NUMERIC(15,2)),0) AS VALOR FROM CAIXA C "
-                                        "WHERE C.TIPO = 'R' AND C.DATA_VENC < CURRENT_DATE AND C.DATA_PAGTO IS NULL "
-                                        "AND C.ID_EMPRESA = ")
-                         + QString::number(cdsCadastro->asInteger(QStringLiteral("ID"))));
+    dm->sqlBusca->setSql(FluxoCaixaCliente::sqlEmAtraso());
+    dm->sqlBusca->params().clear();
+    dm->sqlBusca->setParam(QStringLiteral("ID_CLIENTE"), cdsCadastro->asInteger(QStringLiteral("ID")));
     dm->sqlBusca->open();
     ui->edtEmAtraso->setText(moneyText(dm->sqlBusca->asDecimal(QStringLiteral("VALOR"))));
 }

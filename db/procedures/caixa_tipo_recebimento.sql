@@ -61,11 +61,12 @@ BEGIN
   DO
   BEGIN
     /* Receipts add, payments subtract, rows without a kind leave the
-       balance as it is. A null amount turns the balance null from then on. */
+       balance as it is. A row without any amount counts as zero, so it
+       cannot empty the balance of every row after it. */
     IF (TIPO = 'R') THEN
-      V_SALDO = V_SALDO + VALOR;
+      V_SALDO = V_SALDO + COALESCE(VALOR, 0);
     ELSE IF (TIPO = 'P') THEN
-      V_SALDO = V_SALDO - VALOR;
+      V_SALDO = V_SALDO - COALESCE(VALOR, 0);
     LINHA = LINHA + 1;
     SALDO_ACUMULADO = V_SALDO;
     POSICAO = LINHA;

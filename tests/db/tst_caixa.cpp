@@ -178,16 +178,27 @@ private Q_SLOTS:
         QCOMPARE(f.select("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('BOLETO')").rows(), 0);
     }
 
-    void nullAmountPoisonsTheBalance()
+    // A row without any amount counts as zero instead of emptying the
+    // balance of every row after it, in both procedures.
+    void nullAmountCountsAsZero()
     {
         TestSession s;
         Fixture f(s);
         f.account(1, "R", "CLI", 0);
         f.installment(1, "1", "NULL", "NULL", "01.12.2026", "NULL");
         f.installment(2, "1", "10.00", "NULL", "02.12.2026", "NULL");
+        f.installment(3, "1", "NULL", "NULL", "01.12.2026", "02.12.2026", "PIX");
+        f.installment(4, "1", "5.00", "5.00", "01.12.2026", "03.12.2026", "PIX");
         const Ledger l = f.select("SELECT * FROM CAIXA");
-        QVERIFY(l.at(0, "SALDO_ACUMULADO").isNull());
-        QVERIFY(l.at(1, "SALDO_ACUMULADO").isNull());
+        QCOMPARE(l.ids(), QStringLiteral("3,4,1,2"));
+        QVERIFY(l.at(0, "VALOR").isNull());
+        QCOMPARE(l.cents(0, "SALDO_ACUMULADO"), 0LL);
+        QCOMPARE(l.cents(1, "SALDO_ACUMULADO"), 500LL);
+        QCOMPARE(l.cents(2, "SALDO_ACUMULADO"), 500LL);
+        QCOMPARE(l.cents(3, "SALDO_ACUMULADO"), 1500LL);
+        const Ledger pix = f.select("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')");
+        QCOMPARE(pix.cents(0, "SALDO_ACUMULADO"), 0LL);
+        QCOMPARE(pix.cents(1, "SALDO_ACUMULADO"), 500LL);
     }
 
     void deletingAnAccountTakesItsInstallments()

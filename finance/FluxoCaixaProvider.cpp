@@ -1,0 +1,11 @@
+#include "finance/FluxoCaixaProvider.h"
+
+#include "data/SqlQuery.h"
+#include "finance/FluxoCaixaRazao.h"
+
+FluxoCaixaProvider::FluxoCaixaProvider(SqlQuery* query, QObject* parent) : Provider(query, parent) {}
+
+ResultSet FluxoCaixaProvider::read(const SqlParams&)
+{
+    return FluxoCaixaRazao::ler(*query()->connection(), m_tipo);
+}

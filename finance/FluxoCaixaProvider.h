@@ -1,0 +1,24 @@
+#pragma once
+// The provider of the cash-flow list: hands the cache the ledger built by
+// FluxoCaixaRazao (the rows of SELECT * FROM CAIXA, or of
+// CAIXA_TIPO_RECEBIMENTO for one means of payment). The list is read-only, so
+// nothing is ever written back through it.
+
+#include "data/Provider.h"
+
+#include <optional>
+
+class FluxoCaixaProvider : public Provider {
+    Q_OBJECT
+public:
+    explicit FluxoCaixaProvider(SqlQuery* query, QObject* parent = nullptr);
+
+    // The means of payment the next reads keep; none = the whole ledger.
+    void setTipoRecebimento(const std::optional<QString>& tipo) { m_tipo = tipo; }
+    const std::optional<QString>& tipoRecebimento() const { return m_tipo; }
+
+    ResultSet read(const SqlParams& params) override;
+
+private:
+    std::optional<QString> m_tipo;
+};

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -12,8 +13,10 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,38 @@ void endApplication(QWidget* closing)
 {
     AppExit::request();
     closeWindows(closing);
+}
+
+bool startDetached(const QString& program, const QStringList& arguments)
+{
+    // QProcess (Qt 6.4) gives a detached program the caller's signal mask and
+    // runs no child modifier for it, hence posix_spawn: its own session, as
+    // QProcess::startDetached does, an empty mask and default handling of
+    // the signals the program takes over.
+    const QByteArray path = QFile::encodeName(program);
+    QList<QByteArray> args{path};
+    for (const QString& a : arguments)
+        args << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    if (::posix_spawnattr_init(&attr) != 0)
+        return false;
+    sigset_t none, reset;
+    sigemptyset(&none);
+    sigemptyset(&reset);
+    for (int s : {SIGTERM, SIGINT, SIGPIPE})
+        sigaddset(&reset, s);
+    bool ok = ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0
+              && ::posix_spawnattr_setsigmask(&attr, &none) == 0
+              && ::posix_spawnattr_setsigdefault(&attr, &reset) == 0;
+    pid_t pid = 0;
+    ok = ok && ::posix_spawn(&pid, path.constData(), nullptr, &attr, argv.data(), environ) == 0;
+    ::posix_spawnattr_destroy(&attr);
+    return ok;
 }
 
 } // namespace TerminationSignals

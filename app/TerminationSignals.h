@@ -10,6 +10,8 @@
 // reaches nobody but the loop. Install before the database is attached, so
 // that the engine's threads inherit the mask.
 
+#include <QStringList>
+
 class QWidget;
 
 namespace TerminationSignals {
@@ -18,4 +20,9 @@ bool install();
 // Closes every window (but `closing`, already on its way) and ends the
 // event loops once nothing nested is left.
 void endApplication(QWidget* closing = nullptr);
+// Starts `program` on its own (its own session, not waited for), as
+// QProcess::startDetached does, but with the signal mask and handling a new
+// program expects: it would otherwise inherit the blocked SIGTERM/SIGINT and
+// never end on them. False when it could not be started.
+bool startDetached(const QString& program, const QStringList& arguments);
 } // namespace TerminationSignals

@@ -16,7 +16,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 TfrmPrincipal* frmPrincipal = nullptr;
 
@@ -124,7 +123,7 @@ void TfrmPrincipal::acAtualizarExecute()
         return;
     }
     // Started directly, without a shell: nothing in the path is interpreted.
-    if (!QProcess::startDetached(atualizador, {})) {
+    if (!TerminationSignals::startDetached(atualizador, {})) {
         Msg::warning(QStringLiteral("Não foi possível iniciar o atualizador: ") + atualizador, this);
         return;
     }

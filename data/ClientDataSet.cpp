@@ -208,18 +208,31 @@ void ClientDataSet::open()
 
 void ClientDataSet::loadRows()
 {
-    const ResultSet rs = m_provider->read(m_params);
+    ResultSet rs = m_provider->read(m_params);
     QVector<int> columnOf;
     buildFields(rs.columns, columnOf);
     m_rows.clear();
     m_readBack.clear();
     m_rows.reserve(rs.rows.size());
-    for (const Row& r : rs.rows) {
+    // When the fields are the columns in order, the read rows are taken over
+    // rather than copied value by value (large lists spend much of their
+    // opening time in that copy otherwise).
+    bool inOrder = columnOf.size() == m_fields.size();
+    for (int f = 0; inOrder && f < columnOf.size(); ++f)
+        inOrder = columnOf[f] == f;
+    for (Row& r : rs.rows) {
         CacheRow row;
-        row.values.resize(m_fields.size());
-        for (int f = 0; f < m_fields.size(); ++f)
-            if (columnOf[f] >= 0)
-                row.values[f] = storedValue(f, r[columnOf[f]]);
+        if (inOrder && r.size() == m_fields.size()) {
+            row.values = std::move(r);
+            for (int f = 0; f < m_fields.size(); ++f)
+                if (!isStoredForm(f, std::as_const(row.values)[f]))
+                    row.values[f] = storedValue(f, std::as_const(row.values)[f]);
+        } else {
+            row.values.resize(m_fields.size());
+            for (int f = 0; f < m_fields.size(); ++f)
+                if (columnOf[f] >= 0)
+                    row.values[f] = storedValue(f, r[columnOf[f]]);
+        }
         row.original = row.values;
         m_rows.append(std::move(row));
     }
@@ -505,6 +518,32 @@ QVariant ClientDataSet::normalize(int fieldIndex, const QVariant& v) const
     case FieldType::Blob: return v.toString();
     }
     return v;
+}
+
+bool ClientDataSet::isStoredForm(int fieldIndex, const QVariant& v) const
+{
+    if (!v.isValid())
+        return true;
+    const int tid = v.typeId();
+    switch (m_fields[fieldIndex].type) {
+    case FieldType::String:
+    case FieldType::FixedString:
+    case FieldType::Blob: return tid == QMetaType::QString;
+    default: break;
+    }
+    if (v.isNull())
+        return false;
+    switch (m_fields[fieldIndex].type) {
+    case FieldType::Integer: return tid == QMetaType::Int;
+    case FieldType::BigInt: return tid == QMetaType::LongLong;
+    case FieldType::Decimal: return tid == qMetaTypeId<Decimal>();
+    case FieldType::Float: return tid == QMetaType::Double;
+    case FieldType::Date: return tid == QMetaType::QDate;
+    case FieldType::Time: return tid == QMetaType::QTime;
+    case FieldType::DateTime: return tid == QMetaType::QDateTime;
+    case FieldType::Boolean: return tid == QMetaType::Bool;
+    default: return false;
+    }
 }
 
 QVariant ClientDataSet::storedValue(int fieldIndex, const QVariant& v) const

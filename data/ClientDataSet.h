@@ -170,6 +170,8 @@ private:
     QVariant normalize(int fieldIndex, const QVariant& value) const;
     // A value read from the database, typed for the field but never altered.
     QVariant storedValue(int fieldIndex, const QVariant& value) const;
+    // True when storedValue() would give `value` back unchanged.
+    bool isStoredForm(int fieldIndex, const QVariant& value) const;
     QVector<int> pendingRows() const;
     void writeRows(FbTransaction& transaction, const QVector<int>& rows);
     void setState(State s);

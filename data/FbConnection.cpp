@@ -218,11 +218,10 @@ QVariant decode(Status& st, const ColumnLayout& c, const unsigned char* buf, IAt
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return *reinterpret_cast<const double*>(p);
     case SQL_BOOLEAN: return bool(*p);
-    case SQL_TYPE_DATE: {
-        unsigned y, m, d;
-        util->decodeDate(*reinterpret_cast<const ISC_DATE*>(p), &y, &m, &d);
-        return QDate(int(y), int(m), int(d));
-    }
+    case SQL_TYPE_DATE:
+        // The engine counts days from 17 November 1858 (Julian day 2400001),
+        // on the same proleptic Gregorian calendar as QDate.
+        return QDate::fromJulianDay(qint64(*reinterpret_cast<const ISC_DATE*>(p)) + 2400001);
     case SQL_TYPE_TIME: {
         unsigned h, mi, s, f;
         util->decodeTime(*reinterpret_cast<const ISC_TIME*>(p), &h, &mi, &s, &f);

@@ -75,7 +75,7 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
         sqlParcelas += QStringLiteral(" WHERE TIPO_RECEBIMENTO = CAST(:TIPO AS VARCHAR(20))");
         params.set(QStringLiteral("TIPO"), *tipoRecebimento);
     }
-    const ResultSet parcelas = c.select(sqlParcelas, params, &tr);
+    ResultSet parcelas = c.select(sqlParcelas, params, &tr);
 
     const auto contas = porId<Conta>(c, tr,
         QStringLiteral("SELECT ID, DESCRICAO, TIPO, ID_EMPRESA, ORIGEM, ID_PEDIDO FROM CONTA"),
@@ -172,17 +172,18 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
     Decimal saldo;
     int posicao = 0;
     for (const Chave& k : ordem) {
-        const Row& p = parcelas.rows[k.linha];
+        // Each installment row is used once: its values move into the ledger row.
+        Row& p = parcelas.rows[k.linha];
         const DaConta& d = resolver(p[1]);
         Row& r = out.rows[posicao];
         r.resize(16);
-        r[0] = p[0];
+        r[0] = std::move(p[0]);
         r[1] = d.fatura;
-        r[2] = p[3];
-        r[3] = p[4];
+        r[2] = std::move(p[3]);
+        r[3] = std::move(p[4]);
         r[4] = d.movimentacao;
         r[5] = d.tipo;
-        r[6] = p[2]; // the amount paid, else the amount due
+        r[6] = std::move(p[2]); // the amount paid, else the amount due
         // An empty amount counts as zero.
         if (d.sinal > 0)
             saldo += variantToDecimal(r[6]);
@@ -192,9 +193,9 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
         r[8] = ++posicao;
         r[9] = d.pedido;
         r[10] = d.empresa;
-        r[11] = p[6];
+        r[11] = std::move(p[6]);
         r[12] = d.idEmpresa;
-        r[13] = p[5];
+        r[13] = std::move(p[5]);
         r[14] = d.idConta;
         r[15] = d.origem;
     }

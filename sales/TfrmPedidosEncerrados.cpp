@@ -26,8 +26,8 @@ TfrmPedidosEncerrados::TfrmPedidosEncerrados(QWidget* parent) : TfrmPedidos(pare
     btnEstornar->setObjectName(QStringLiteral("btnEstornar"));
     btnEstornar->setAccessibleName(QStringLiteral("Estornar"));
     btnEstornar->setAutoDefault(false);
-    btnEstornar->setGeometry(ui->btnConfirmar->geometry().translated(-ui->btnConfirmar->width() - 6, 0));
-    ui->lblTotal->resize(btnEstornar->x() - ui->lblTotal->x() - 6, ui->lblTotal->height());
+    btnEstornar->setMinimumSize(ui->btnConfirmar->minimumSize());
+    ui->layBotoesCadastro->insertWidget(ui->layBotoesCadastro->indexOf(ui->btnConfirmar), btnEstornar);
     setTabOrder(ui->btnConfirmar, btnEstornar);
     setTabOrder(btnEstornar, ui->btnCancelar);
     connect(btnEstornar, &QPushButton::clicked, this, guardedHandler(this, &TfrmPedidosEncerrados::btnEstornarClick));

@@ -15,7 +15,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
+#include <pthread.h>
 
 namespace {
 struct LoginAnswer {
@@ -182,6 +187,63 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(argumentCount(), QByteArray("0"));
         QFile::remove(updater);
+    }
+    // The program blocks SIGTERM/SIGINT to read them itself; the updater it
+    // starts must not inherit that mask, or it could never be ended by them.
+    void updaterStartsWithSignalsUnblocked()
+    {
+        TestSession s;
+        LoginAnswer ok(true);
+        TfrmPrincipal w;
+        RecordingMessageService boxes;
+        sigset_t blocked, previous;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGTERM);
+        sigaddset(&blocked, SIGINT);
+        QCOMPARE(::pthread_sigmask(SIG_BLOCK, &blocked, &previous), 0);
+        const auto restore = qScopeGuard([&previous] { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); });
+
+        auto blockedMask = [](const QByteArray& status) {
+            for (const QByteArray& line : status.split('\n'))
+                if (line.startsWith("SigBlk:"))
+                    return line.mid(7).trimmed();
+            return QByteArray();
+        };
+        QFile own(QStringLiteral("/proc/self/status"));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        bool read = false;
+        const qulonglong ownMask = blockedMask(own.readAll()).toULongLong(&read, 16);
+        QVERIFY(read);
+        QVERIFY(ownMask & (1ull << (SIGTERM - 1)));
+        QVERIFY(ownMask & (1ull << (SIGINT - 1)));
+
+        const QString updater = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Att.exe"));
+        QTemporaryDir dir;
+        const QString status = dir.filePath(QStringLiteral("status"));
+        QFile script(updater);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // Read by the shell itself: a command it forks would see the mask
+        // the shell holds while forking, not the one it was started with.
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "while read -r linha; do\n"
+                                    "  case \"$linha\" in SigBlk:*) echo \"$linha\" > '%1.tmp';; esac\n"
+                                    "done < /proc/$$/status\n"
+                                    "mv '%1.tmp' '%1'\n")
+                         .arg(status)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto removeUpdater = qScopeGuard([&updater] { QFile::remove(updater); });
+
+        w.acAtualizarExecute();
+        QVERIFY(AppExit::requested());
+        QTRY_VERIFY(QFile::exists(status));
+        QFile child(status);
+        QVERIFY(child.open(QIODevice::ReadOnly));
+        const qulonglong childMask = blockedMask(child.readAll()).toULongLong(&read, 16);
+        QVERIFY(read);
+        QVERIFY2(!(childMask & (1ull << (SIGTERM - 1))), qPrintable(QStringLiteral("SIGTERM blocked in the updater: %1").arg(childMask, 0, 16)));
+        QVERIFY2(!(childMask & (1ull << (SIGINT - 1))), "SIGINT blocked in the updater");
     }
 };
 

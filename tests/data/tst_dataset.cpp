@@ -58,6 +58,37 @@ private Q_SLOTS:
         QCOMPARE(c.cds.fieldDef(c.cds.fieldIndex("FANTASIA")).size, 50);
     }
 
+    // Dates come back as the engine stores them, across its whole range,
+    // and compare equal to the engine's own reading of the same date.
+    void readsDatesAcrossTheCalendar_data()
+    {
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("first day") << "0001-01-01" << QDate(1, 1, 1);
+        QTest::newRow("before the epoch") << "1858-11-16" << QDate(1858, 11, 16);
+        QTest::newRow("epoch") << "1858-11-17" << QDate(1858, 11, 17);
+        QTest::newRow("not a leap year") << "1900-03-01" << QDate(1900, 3, 1);
+        QTest::newRow("leap day") << "2000-02-29" << QDate(2000, 2, 29);
+        QTest::newRow("today") << "2026-12-13" << QDate(2026, 12, 13);
+        QTest::newRow("last day") << "9999-12-31" << QDate(9999, 12, 31);
+    }
+    void readsDatesAcrossTheCalendar()
+    {
+        QFETCH(QString, literal);
+        QFETCH(QDate, expected);
+        TestSession s;
+        SqlParams params;
+        params.set(QStringLiteral("D"), literal);
+        const ResultSet rs = s.connection().select(
+            QStringLiteral("SELECT CAST(:D AS DATE), EXTRACT(YEAR FROM CAST(:D AS DATE)), "
+                           "EXTRACT(MONTH FROM CAST(:D AS DATE)), EXTRACT(DAY FROM CAST(:D AS DATE)) "
+                           "FROM RDB$DATABASE"),
+            params);
+        QCOMPARE(rs.rows.size(), 1);
+        QCOMPARE(rs.rows[0][0].toDate(), expected);
+        QCOMPARE(QDate(rs.rows[0][1].toInt(), rs.rows[0][2].toInt(), rs.rows[0][3].toInt()), expected);
+    }
+
     void appliesInsertUpdateDeleteAndKeepsUntouchedColumns()
     {
         TestSession s;

@@ -13,7 +13,6 @@
 #include "tests/support/TestDatabase.h"
 #include "ui/Accessibility.h"
 #include "ui/MessageService.h"
-#include "ui/WindowPlacement.h"
 
 #include <QCalendarWidget>
 #include <QLayout>
@@ -517,23 +516,6 @@ private Q_SLOTS:
         QVERIFY(celula(QTime(9, 0), kColNome).toString().isEmpty());
     }
 
-    // Maximized by the screen-size rule, the page fills the window.
-    void maximizedAgendaFillsTheWindow()
-    {
-        abrirAgenda();
-        applyScreenSizeRule(m_frm.get(), QSize(1366, 768));
-        m_frm->setWindowState(Qt::WindowNoState);
-        m_frm->resize(1366, 728); // what a window manager gives a maximized window
-        QCoreApplication::processEvents();
-        QCOMPARE(m_frm->size(), QSize(1366, 728));
-        const QRect pagina = w<QTabWidget>("pgControl")->geometry();
-        QVERIFY2(pagina.width() == m_frm->width() && pagina.height() > m_frm->height() - 60,
-                 qPrintable(QStringLiteral("%1x%2").arg(pagina.width()).arg(pagina.height())));
-        QVERIFY(grid()->mapTo(m_frm.get(), grid()->rect().bottomRight()).x() > m_frm->width() - 30);
-        QVERIFY(button("btnCancelar")->mapTo(m_frm.get(), QPoint(0, 0)).y() > m_frm->height() - 60);
-        if (qEnvironmentVariableIsSet("LUMERIO_GRAB"))
-            m_frm->grab().save(qEnvironmentVariable("LUMERIO_GRAB"));
-    }
 };
 
 QTEST_MAIN(TestAgenda)

@@ -131,6 +131,15 @@ private:
     {
         throw DbError(QStringLiteral("Filtro inválido perto de '%1'.").arg(peek().text));
     }
+    // `node`, or NOT `node` when the predicate was written with NOT.
+    static std::unique_ptr<Node> negated(std::unique_ptr<Node> node, bool negate)
+    {
+        if (!negate)
+            return node;
+        auto x = make(Node::Not);
+        x->left = std::move(node);
+        return x;
+    }
     static std::unique_ptr<Node> make(Node::Kind k)
     {
         auto n = std::make_unique<Node>();
@@ -184,35 +193,18 @@ private:
                 fail();
             auto n = make(Node::IsNull);
             n->left = std::move(l);
-            if (!negate)
-                return n;
-            auto x = make(Node::Not);
-            x->left = std::move(n);
-            return x;
+            return negated(std::move(n), negate);
         }
         bool negate = false;
         if (keyword("NOT"))
             negate = true;
-        if (keyword("LIKE")) {
-            auto n = make(Node::Like);
+        // CONTAINING is Firebird's: the text anywhere, case-insensitive, no wildcards.
+        const bool like = keyword("LIKE");
+        if (like || keyword("CONTAINING")) {
+            auto n = make(like ? Node::Like : Node::Containing);
             n->left = std::move(l);
             n->right = operand();
-            if (!negate)
-                return n;
-            auto x = make(Node::Not);
-            x->left = std::move(n);
-            return x;
-        }
-        if (keyword("CONTAINING")) {
-            // Firebird's CONTAINING: the text anywhere, case-insensitive, no wildcards.
-            auto n = make(Node::Containing);
-            n->left = std::move(l);
-            n->right = operand();
-            if (!negate)
-                return n;
-            auto x = make(Node::Not);
-            x->left = std::move(n);
-            return x;
+            return negated(std::move(n), negate);
         }
         if (negate)
             fail();

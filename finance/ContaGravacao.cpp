@@ -20,6 +20,13 @@ ResultSet consultar(FbTransaction& t, const QString& sql, const SqlParams& param
 {
     return t.connection().select(sql, params, &t);
 }
+
+// True when the COUNT(*) query finds at least one row.
+bool existe(FbTransaction& t, const QString& sqlContagem, const SqlParams& params)
+{
+    const ResultSet rs = consultar(t, sqlContagem, params);
+    return !rs.rows.isEmpty() && variantToInteger(rs.rows.first().value(0)) > 0;
+}
 } // namespace
 
 Totais lerTotais(FbTransaction& transacao, int idConta)
@@ -88,11 +95,10 @@ bool pedidoTemParcelaPaga(FbTransaction& transacao, int idPedido)
 {
     SqlParams p;
     p.set(QStringLiteral("ID_PEDIDO"), idPedido);
-    const ResultSet rs = consultar(transacao,
-                                   QStringLiteral("SELECT COUNT(*) FROM PARCELA P JOIN CONTA C ON C.ID = P.ID_CONTA "
-                                                  "WHERE C.ID_PEDIDO = :ID_PEDIDO AND P.STATUS = 'PG'"),
-                                   p);
-    return !rs.rows.isEmpty() && variantToInteger(rs.rows.first().value(0)) > 0;
+    return existe(transacao,
+                  QStringLiteral("SELECT COUNT(*) FROM PARCELA P JOIN CONTA C ON C.ID = P.ID_CONTA "
+                                 "WHERE C.ID_PEDIDO = :ID_PEDIDO AND P.STATUS = 'PG'"),
+                  p);
 }
 
 int excluirContasDoPedido(FbTransaction& transacao, int idPedido)
@@ -120,11 +126,10 @@ bool contaTemParcelaPaga(FbTransaction& transacao, int idConta)
 {
     SqlParams p;
     p.set(QStringLiteral("ID"), idConta);
-    const ResultSet rs = consultar(transacao,
-                                   QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = :ID "
-                                                  "AND (VALOR_PAGO IS NOT NULL OR STATUS = 'PG')"),
-                                   p);
-    return !rs.rows.isEmpty() && variantToInteger(rs.rows.first().value(0)) > 0;
+    return existe(transacao,
+                  QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = :ID "
+                                 "AND (VALOR_PAGO IS NOT NULL OR STATUS = 'PG')"),
+                  p);
 }
 
 } // namespace ContaGravacao

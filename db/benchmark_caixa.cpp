@@ -7,6 +7,7 @@
 // that both give the same figures and rows.
 
 #include "data/ClientDataSet.h"
+#include "data/Clock.h"
 #include "data/FbConnection.h"
 #include "data/SqlQuery.h"
 #include "db/DatabaseScripts.h"
@@ -14,6 +15,7 @@
 #include "finance/FluxoCaixaFiguras.h"
 #include "finance/FluxoCaixaProvider.h"
 #include "finance/FluxoCaixaRazao.h"
+#include "finance/FluxoCaixaSemana.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -199,8 +201,8 @@ int main(int argc, char** argv)
         row(QStringLiteral("tique com tipo PIX"), [&] { FluxoCaixaFiguras::ler(c, pix); });
         // Where the list's time goes: reading the installments through the client library.
         row(QStringLiteral("  (só ler as parcelas)"), [&] {
-            c.select(QStringLiteral("SELECT ID, ID_CONTA, COALESCE(VALOR_PAGO, VALOR), DATA_VENC, DATA_PAGTO, STATUS, "
-                                    "TIPO_RECEBIMENTO FROM PARCELA"));
+            c.select(QStringLiteral("SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, "
+                                    "COALESCE(VALOR_PAGO, VALOR) FROM PARCELA"));
         });
         row(QStringLiteral("razão montado na estação"), [&] { FluxoCaixaRazao::ler(c); });
         row(QStringLiteral("razão do tipo PIX"), [&] { FluxoCaixaRazao::ler(c, pix); });
@@ -208,15 +210,18 @@ int main(int argc, char** argv)
         FluxoCaixaProvider dsp(&sql);
         ClientDataSet cds;
         cds.setProvider(&dsp);
-        row(QStringLiteral("lista aberta (primeiras linhas na grade)"), [&] {
+        // What the window does on "Fluxo de Caixa" or a payment-type choice:
+        // reload the cache and put the cursor on the current week.
+        auto abrirLista = [&] {
             cds.close();
             cds.open();
-        });
+            const int semana = FluxoCaixaSemana::linhaDaSemana(cds, Clock::today());
+            if (semana >= 0)
+                cds.setRecNo(semana);
+        };
+        row(QStringLiteral("lista aberta (primeiras linhas na grade)"), abrirLista);
         dsp.setTipoRecebimento(pix);
-        row(QStringLiteral("lista aberta no tipo PIX"), [&] {
-            cds.close();
-            cds.open();
-        });
+        row(QStringLiteral("lista aberta no tipo PIX"), abrirLista);
         row(QStringLiteral("EM ATRASO de um cliente"),
             [&] { c.select(FluxoCaixaCliente::sqlEmAtraso(), cliente); });
         row(QStringLiteral("Crediário de um cliente"),

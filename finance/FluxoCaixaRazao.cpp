@@ -6,6 +6,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <exception>
+#include <span>
+#include <thread>
 
 namespace FluxoCaixaRazao {
 
@@ -20,27 +23,190 @@ ColumnInfo coluna(const char* name, FieldType type, int size = 0)
     return c;
 }
 
-struct Conta {
-    QVariant descricao, tipo, idEmpresa, origem, idPedido;
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Runs a piece of work on a second thread; `esperar` waits for it and hands
+// back what it threw. The destructor waits too, so the thread never outlives
+// the data it works on when the caller leaves by an exception.
+class EmParalelo {
+public:
+    template <typename F>
+    explicit EmParalelo(F&& trabalho)
+        : m_thread([this, t = std::forward<F>(trabalho)]() mutable {
+              try {
+                  t();
+              } catch (...) {
+                  m_erro = std::current_exception();
+              }
+          })
+    {
+    }
+    ~EmParalelo()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void esperar()
+    {
+        m_thread.join();
+        if (m_erro)
+            std::rethrow_exception(m_erro);
+    }
+
+private:
+    std::exception_ptr m_erro;
+    std::thread m_thread;
 };
 
-struct Pedido {
-    QVariant id, idCliente;
+// What a ledger row takes from its account, worked out once per account.
+struct DaConta {
+    QVariant fatura, tipo, movimentacao, pedido, empresa, idEmpresa, idConta, origem;
+    int sinal = 0; // +1 receivable, -1 payable, 0 neither
 };
+
+// Installment columns as read, and where the ledger row keeps them.
+enum ColunaParcela { PId, PIdConta, PVenc, PPagto, PStatus, PTipoRecebimento, PValor };
 
 // Reads a query's rows into a map by the integer in its first column.
-template <typename T, typename F>
-QHash<qint64, T> porId(FbConnection& c, FbTransaction& tr, const QString& sql, F&& make)
+QHash<qint64, QVariant> segundaColunaPorId(FbConnection& c, FbTransaction& tr, const QString& sql)
 {
     const ResultSet rs = c.select(sql, {}, &tr);
-    QHash<qint64, T> out;
+    QHash<qint64, QVariant> out;
     out.reserve(rs.rows.size());
     for (const Row& r : rs.rows)
-        out.insert(variantToInteger(r[0]), make(r));
+        out.insert(variantToInteger(r[0]), r[1]);
     return out;
 }
 
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+// Every account with the values its rows show: the order it came from, the
+// company name as the procedures write it (trade name " - " legal name,
+// empty when either part is), the customer being the order's, else the
+// account's own.
+QHash<qint64, DaConta> lerContas(FbConnection& c, FbTransaction& tr)
+{
+    const QHash<qint64, QVariant> clientePorPedido =
+        segundaColunaPorId(c, tr, QStringLiteral("SELECT ID, ID_CLIENTE FROM PEDIDO"));
+    const QHash<qint64, QVariant> clientes = segundaColunaPorId(
+        c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM CLIENTE"));
+    const QHash<qint64, QVariant> fornecedores = segundaColunaPorId(
+        c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM FORNECEDOR"));
+    const ResultSet contas =
+        c.select(QStringLiteral("SELECT ID, DESCRICAO, TIPO, ID_EMPRESA, ORIGEM, ID_PEDIDO FROM CONTA"), {}, &tr);
+
+    const QVariant entrada = QStringLiteral("ENTRADA");
+    const QVariant saida = QStringLiteral("SAIDA");
+    QHash<qint64, DaConta> out;
+    out.reserve(contas.rows.size());
+    for (const Row& r : contas.rows) {
+        DaConta d;
+        const QString tipo = r[2].toString();
+        d.sinal = tipo == QLatin1String("R") ? 1 : tipo == QLatin1String("P") ? -1 : 0;
+        d.idConta = r[0];
+        d.fatura = r[1];
+        d.tipo = r[2];
+        d.movimentacao = d.sinal > 0 ? entrada : saida;
+        d.idEmpresa = r[3];
+        d.origem = r[4];
+        QVariant idCliente;
+        if (!isNull(r[5])) {
+            const auto pedido = clientePorPedido.constFind(variantToInteger(r[5]));
+            if (pedido != clientePorPedido.constEnd()) {
+                d.pedido = r[5];
+                idCliente = *pedido;
+            }
+        }
+        const QString origem = r[4].toString();
+        if (origem == QLatin1String("FOR")) {
+            if (!isNull(d.idEmpresa))
+                d.empresa = fornecedores.value(variantToInteger(d.idEmpresa));
+        } else {
+            if (isNull(idCliente) && origem == QLatin1String("CLI"))
+                idCliente = d.idEmpresa;
+            if (!isNull(idCliente))
+                d.empresa = clientes.value(variantToInteger(idCliente));
+        }
+        out.insert(variantToInteger(r[0]), d);
+    }
+    return out;
+}
+
+// Ledger order of the installment rows, as indexes into them: a payment
+// date first, then by that date or the due date (none first), then by ID.
+QVector<int> ordemDoRazao(const QVector<Row>& parcelas)
+{
+    struct Chave {
+        bool aberta;
+        QDate data;
+        qint64 id;
+        int linha;
+    };
+    QVector<Chave> chaves;
+    chaves.reserve(parcelas.size());
+    for (int i = 0; i < parcelas.size(); ++i) {
+        const Row& p = parcelas[i];
+        const bool aberta = isNull(p[PPagto]);
+        chaves.append({aberta, variantToDate(aberta ? p[PVenc] : p[PPagto]), variantToInteger(p[PId]), i});
+    }
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        if (a.aberta != b.aberta)
+            return !a.aberta;
+        if (a.data != b.data)
+            return !a.data.isValid() || (b.data.isValid() && a.data < b.data);
+        return a.id < b.id;
+    });
+    QVector<int> ordem;
+    ordem.reserve(chaves.size());
+    for (const Chave& k : chaves)
+        ordem.append(k.linha);
+    return ordem;
+}
+
+// Builds the ledger rows at positions [de, ate) from the installments in
+// `ordem`, moving each installment's values into its row and filling in its
+// account's; the running balance is counted from zero and the balance
+// reached is given back. Each thread allocates the rows it builds, so the
+// two never wait on each other's memory.
+// The vectors are reached through spans: the threads share them, and a
+// non-const QVector access could try to detach.
+Decimal montar(std::span<Row> linhas, std::span<Row> parcelas, std::span<const int> ordem, int de, int ate,
+               const QHash<qint64, DaConta>& contas)
+{
+    static const DaConta semConta{{}, {}, QStringLiteral("SAIDA"), {}, {}, {}, {}, {}, 0};
+    Decimal saldo;
+    for (int i = de; i < ate; ++i) {
+        Row& p = parcelas[size_t(ordem[size_t(i)])];
+        const DaConta* d = &semConta;
+        if (!isNull(p[PIdConta])) {
+            const auto found = contas.constFind(variantToInteger(p[PIdConta]));
+            if (found != contas.constEnd())
+                d = &*found;
+        }
+        // The amount paid, else the amount due; an empty one counts as zero.
+        if (d->sinal > 0)
+            saldo += variantToDecimal(p[PValor]);
+        else if (d->sinal < 0)
+            saldo -= variantToDecimal(p[PValor]);
+        Row r(16);
+        r[0] = std::move(p[PId]);
+        r[1] = d->fatura;
+        r[2] = std::move(p[PVenc]);
+        r[3] = std::move(p[PPagto]);
+        r[4] = d->movimentacao;
+        r[5] = d->tipo;
+        r[6] = std::move(p[PValor]);
+        r[7] = QVariant::fromValue(saldo);
+        r[8] = i + 1;
+        r[9] = d->pedido;
+        r[10] = d->empresa;
+        r[11] = std::move(p[PTipoRecebimento]);
+        r[12] = d->idEmpresa;
+        r[13] = std::move(p[PStatus]);
+        r[14] = d->idConta;
+        r[15] = d->origem;
+        linhas[size_t(i)] = std::move(r);
+    }
+    return saldo;
+}
 
 } // namespace
 
@@ -66,10 +232,14 @@ QVector<ColumnInfo> colunas()
 
 ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
 {
+    // The work is split over two threads so the list opens at the speed of
+    // the reads: while the accounts and names are read, the installments are
+    // put in order; then each thread builds half of the rows. The database is
+    // only ever used from this thread.
     FbTransaction tr(c, FbTransaction::Isolation::ReadOnlySnapshot);
     SqlParams params;
     QString sqlParcelas = QStringLiteral(
-        "SELECT ID, ID_CONTA, COALESCE(VALOR_PAGO, VALOR), DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO "
+        "SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, COALESCE(VALOR_PAGO, VALOR) "
         "FROM PARCELA");
     if (tipoRecebimento) {
         sqlParcelas += QStringLiteral(" WHERE TIPO_RECEBIMENTO = CAST(:TIPO AS VARCHAR(20))");
@@ -77,128 +247,32 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
     }
     ResultSet parcelas = c.select(sqlParcelas, params, &tr);
 
-    const auto contas = porId<Conta>(c, tr,
-        QStringLiteral("SELECT ID, DESCRICAO, TIPO, ID_EMPRESA, ORIGEM, ID_PEDIDO FROM CONTA"),
-        [](const Row& r) { return Conta{r[1], r[2], r[3], r[4], r[5]}; });
-    const auto pedidos = porId<Pedido>(c, tr, QStringLiteral("SELECT ID, ID_CLIENTE FROM PEDIDO"),
-                                       [](const Row& r) { return Pedido{r[0], r[1]}; });
-    // Names as the procedures write them: trade name " - " legal name, empty
-    // when either part is.
-    const auto clientes = porId<QVariant>(c, tr,
-        QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM CLIENTE"),
-        [](const Row& r) { return r[1]; });
-    const auto fornecedores = porId<QVariant>(c, tr,
-        QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM FORNECEDOR"),
-        [](const Row& r) { return r[1]; });
+    QVector<int> ordem;
+    EmParalelo ordenar([&] { ordem = ordemDoRazao(parcelas.rows); });
+    // All tables are read in one snapshot, so the rows agree with each other.
+    const QHash<qint64, DaConta> contas = lerContas(c, tr);
     tr.commit();
+    ordenar.esperar();
 
-    // Ledger order: a payment date first, then by that date or the due date
-    // (none first), then by ID.
-    struct Chave {
-        bool aberta;
-        QDate data;
-        qint64 id;
-        int linha;
-    };
-    QVector<Chave> ordem;
-    ordem.reserve(parcelas.rows.size());
-    for (int i = 0; i < parcelas.rows.size(); ++i) {
-        const Row& p = parcelas.rows[i];
-        const bool aberta = isNull(p[4]);
-        ordem.append({aberta, variantToDate(aberta ? p[3] : p[4]), variantToInteger(p[0]), i});
-    }
-    std::sort(ordem.begin(), ordem.end(), [](const Chave& a, const Chave& b) {
-        if (a.aberta != b.aberta)
-            return !a.aberta;
-        if (a.data != b.data)
-            return !a.data.isValid() || (b.data.isValid() && a.data < b.data);
-        return a.id < b.id;
-    });
-
-    // What a row takes from its account, worked out once per account.
-    struct DaConta {
-        QVariant fatura, tipo, movimentacao, pedido, empresa, idEmpresa, idConta, origem;
-        int sinal = 0; // +1 receivable, -1 payable, 0 neither
-    };
-    const QVariant entrada = QStringLiteral("ENTRADA");
-    const QVariant saida = QStringLiteral("SAIDA");
-    const DaConta semConta{{}, {}, saida, {}, {}, {}, {}, {}, 0};
-    QHash<qint64, DaConta> resolvidas;
-    resolvidas.reserve(contas.size());
-    auto resolver = [&](const QVariant& idConta) -> const DaConta& {
-        if (isNull(idConta))
-            return semConta;
-        const qint64 id = variantToInteger(idConta);
-        auto found = resolvidas.constFind(id);
-        if (found != resolvidas.constEnd())
-            return *found;
-        const auto conta = contas.constFind(id);
-        if (conta == contas.constEnd())
-            return *resolvidas.insert(id, semConta);
-        DaConta d;
-        const QString tipo = conta->tipo.toString();
-        d.sinal = tipo == QLatin1String("R") ? 1 : tipo == QLatin1String("P") ? -1 : 0;
-        d.fatura = conta->descricao;
-        d.tipo = conta->tipo;
-        d.movimentacao = d.sinal > 0 ? entrada : saida;
-        d.idEmpresa = conta->idEmpresa;
-        d.idConta = idConta;
-        d.origem = conta->origem;
-        QVariant idCliente;
-        if (!isNull(conta->idPedido)) {
-            const auto pedido = pedidos.constFind(variantToInteger(conta->idPedido));
-            if (pedido != pedidos.constEnd()) {
-                d.pedido = pedido->id;
-                idCliente = pedido->idCliente;
-            }
-        }
-        const QString origem = conta->origem.toString();
-        if (origem == QLatin1String("FOR")) {
-            if (!isNull(conta->idEmpresa))
-                d.empresa = fornecedores.value(variantToInteger(conta->idEmpresa));
-        } else {
-            // The customer is the order's, else the account's own.
-            if (isNull(idCliente) && origem == QLatin1String("CLI"))
-                idCliente = conta->idEmpresa;
-            if (!isNull(idCliente))
-                d.empresa = clientes.value(variantToInteger(idCliente));
-        }
-        return *resolvidas.insert(id, d);
-    };
+    const int n = int(ordem.size());
+    const int meio = n / 2;
+    QVector<Row> linhas(n);
+    const std::span<Row> destino(linhas.data(), size_t(n));
+    const std::span<Row> origem(parcelas.rows.data(), size_t(parcelas.rows.size()));
+    const std::span<const int> posicoes(ordem.constData(), size_t(n));
+    Decimal saldoPrimeiraMetade;
+    EmParalelo primeiraMetade(
+        [&] { saldoPrimeiraMetade = montar(destino, origem, posicoes, 0, meio, contas); });
+    montar(destino, origem, posicoes, meio, n, contas);
+    primeiraMetade.esperar();
+    // The second half's balances were counted from zero.
+    if (!saldoPrimeiraMetade.isZero())
+        for (int i = meio; i < n; ++i)
+            linhas[i][7] = QVariant::fromValue(variantToDecimal(linhas[i][7]) + saldoPrimeiraMetade);
 
     ResultSet out;
     out.columns = colunas();
-    out.rows.resize(ordem.size());
-    Decimal saldo;
-    int posicao = 0;
-    for (const Chave& k : ordem) {
-        // Each installment row is used once: its values move into the ledger row.
-        Row& p = parcelas.rows[k.linha];
-        const DaConta& d = resolver(p[1]);
-        Row& r = out.rows[posicao];
-        r.resize(16);
-        r[0] = std::move(p[0]);
-        r[1] = d.fatura;
-        r[2] = std::move(p[3]);
-        r[3] = std::move(p[4]);
-        r[4] = d.movimentacao;
-        r[5] = d.tipo;
-        r[6] = std::move(p[2]); // the amount paid, else the amount due
-        // An empty amount counts as zero.
-        if (d.sinal > 0)
-            saldo += variantToDecimal(r[6]);
-        else if (d.sinal < 0)
-            saldo -= variantToDecimal(r[6]);
-        r[7] = QVariant::fromValue(saldo);
-        r[8] = ++posicao;
-        r[9] = d.pedido;
-        r[10] = d.empresa;
-        r[11] = std::move(p[6]);
-        r[12] = d.idEmpresa;
-        r[13] = std::move(p[5]);
-        r[14] = d.idConta;
-        r[15] = d.origem;
-    }
+    out.rows = std::move(linhas);
     return out;
 }
 

@@ -6,6 +6,7 @@
 // triggers, indexed lookups, the ledger built on the workstation), and checks
 // that both give the same figures and rows.
 
+#include "bench/BenchTiming.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
 #include "data/FbConnection.h"
@@ -80,24 +81,6 @@ void fill(FbConnection& c, int installments)
                         .arg(accounts));
 }
 
-// Best and median of several runs.
-struct Timing {
-    double best = 0, median = 0;
-};
-
-Timing time(const std::function<void()>& run, int runs)
-{
-    QVector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms << double(t.nsecsElapsed()) / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.first(), ms[ms.size() / 2]};
-}
-
 Decimal scalarDecimal(FbConnection& c, const QString& sql, const SqlParams& params = {})
 {
     const ResultSet rs = c.select(sql, params);
@@ -169,7 +152,7 @@ int main(int argc, char** argv)
         const int runs = n > 50000 ? 5 : 9;
         double base = 0;
         auto row = [&](const QString& name, const std::function<void()>& run) {
-            const Timing t = time(run, runs);
+            const BenchTiming t = timeRuns(runs, run);
             if (base == 0)
                 base = t.median;
             out << QStringLiteral("%1 %2 %3 %4\n")

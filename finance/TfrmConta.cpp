@@ -19,6 +19,7 @@
 #include "ui/GridBinding.h"
 #include "ui/ListFilter.h"
 #include "ui/MessageService.h"
+#include "ui/PageShow.h"
 #include "ui/RecordPage.h"
 #include "ui/RowStyle.h"
 #include "ui/UpperCaseInput.h"
@@ -390,10 +391,7 @@ void TfrmConta::dbListaContaDblClick()
 
 void TfrmConta::mostrarCadastro()
 {
-    if (ui->pgControl->currentWidget() == ui->tsCadastro)
-        tsCadastroShow();
-    else
-        ui->pgControl->setCurrentWidget(ui->tsCadastro);
+    showPage(ui->pgControl, ui->tsCadastro, [this] { tsCadastroShow(); });
 }
 
 void TfrmConta::tsCadastroShow()
@@ -478,7 +476,9 @@ void TfrmConta::modoNavegacao()
 
 bool TfrmConta::btnGravarClick()
 {
-    FieldBinding::commitAll(this);
+    // A refused value has been reported; nothing is saved on it.
+    if (!FieldBinding::commitAll(this))
+        return false;
     if (!cdsConta->isActive() || cdsConta->isEmpty())
         return false;
     modoNavegacao();

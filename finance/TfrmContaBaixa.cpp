@@ -17,6 +17,7 @@
 #include "ui/DisplayFormat.h"
 #include "ui/ListFilter.h"
 #include "ui/MessageService.h"
+#include "ui/PageShow.h"
 #include "ui/RecordPage.h"
 
 #include <QScopedValueRollback>
@@ -49,10 +50,7 @@ void TfrmConta::btnReceberClick()
 void TfrmConta::mostrarRecebimento()
 {
     ui->pgControl->setTabVisible(ui->pgControl->indexOf(ui->tsReceber), true);
-    if (ui->pgControl->currentWidget() == ui->tsReceber)
-        tsReceberShow();
-    else
-        ui->pgControl->setCurrentWidget(ui->tsReceber);
+    showPage(ui->pgControl, ui->tsReceber, [this] { tsReceberShow(); });
 }
 
 void TfrmConta::fecharRecebimento()
@@ -97,7 +95,9 @@ void TfrmConta::atualizarTroco()
 
 void TfrmConta::btnGravarReceberClick()
 {
-    FieldBinding::commitAll(this);
+    // A refused amount has been reported; the installment is not settled on it.
+    if (!FieldBinding::commitAll(this))
+        return;
     if (!cdsParcela->isActive() || cdsParcela->isEmpty())
         return;
     const QString tipo = ui->cbTipoRecebimento->currentText();

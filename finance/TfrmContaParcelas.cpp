@@ -191,7 +191,8 @@ void TfrmConta::edtValorExit()
 
 void TfrmConta::btnRecalcularClick()
 {
-    FieldBinding::commitAll(this);
+    if (!FieldBinding::commitAll(this))
+        return;
     if (!cdsConta->isActive() || cdsConta->isEmpty())
         return;
     const QString condicao = cdsConta->asString(QStringLiteral("CONDPAGTO"));

@@ -9,6 +9,7 @@
 #include "ui/GridBinding.h"
 #include "ui/ListFilter.h"
 #include "ui/MessageService.h"
+#include "ui/PageShow.h"
 #include "ui/RecordPage.h"
 #include "ui/UpperCaseInput.h"
 #include "ui/WindowPlacement.h"
@@ -180,10 +181,7 @@ void TfrmProduto::showEvent(QShowEvent* event)
 void TfrmProduto::FormShow()
 {
     centerOnMainWindow(this);
-    if (ui->pgControl->currentWidget() == ui->pgConsulta)
-        pgConsultaShow();
-    else
-        ui->pgControl->setCurrentWidget(ui->pgConsulta);
+    showPage(ui->pgControl, ui->pgConsulta, [this] { pgConsultaShow(); });
 }
 
 void TfrmProduto::done(int result)

@@ -18,6 +18,7 @@
 #include "ui/GridBinding.h"
 #include "ui/ListFilter.h"
 #include "ui/MessageService.h"
+#include "ui/PageShow.h"
 #include "ui/RecordPage.h"
 #include "ui/RowStyle.h"
 #include "ui/UpperCaseInput.h"
@@ -307,10 +308,7 @@ void TfrmPedidos::btnLimparFiltrosClick()
 
 void TfrmPedidos::mostrarCadastro()
 {
-    if (ui->pgControl->currentWidget() == ui->tsCadastro)
-        tsCadastroShow();
-    else
-        ui->pgControl->setCurrentWidget(ui->tsCadastro);
+    showPage(ui->pgControl, ui->tsCadastro, [this] { tsCadastroShow(); });
 }
 
 void TfrmPedidos::tsCadastroShow()
@@ -559,7 +557,9 @@ void TfrmPedidos::btnAddItensClick()
 
 bool TfrmPedidos::adicionarItem()
 {
-    FieldBinding::commitAll(this);
+    // A refused value has been reported; nothing goes on with it.
+    if (!FieldBinding::commitAll(this))
+        return false;
     if (!cdsPedido->isActive() || cdsPedido->isNull(QStringLiteral("ID_CLIENTE"))) {
         Msg::plain(QStringLiteral("Antes de Adicionar o Produto, Deve adicionar o Cliente!"), this);
         ui->edtCodCliente->setFocus();
@@ -668,7 +668,8 @@ void TfrmPedidos::btnDeletarClick()
 
 bool TfrmPedidos::btnGravarClick()
 {
-    FieldBinding::commitAll(this);
+    if (!FieldBinding::commitAll(this))
+        return false;
     if (!cdsPedido->isActive() || cdsPedido->isNull(QStringLiteral("ID_CLIENTE"))) {
         Msg::information(kMsgSemCliente, this);
         ui->edtCodCliente->setFocus();
@@ -741,7 +742,8 @@ void TfrmPedidos::btnVisualizarClick()
 
 void TfrmPedidos::btnConfirmarClick()
 {
-    FieldBinding::commitAll(this);
+    if (!FieldBinding::commitAll(this))
+        return;
     if (!cdsPedido->isActive() || cdsPedido->isEmpty() || cdsPedido->isNull(QStringLiteral("ID_CLIENTE"))) {
         Msg::information(kMsgSemCliente, this);
         ui->edtCodCliente->setFocus();

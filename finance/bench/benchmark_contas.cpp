@@ -8,6 +8,7 @@
 #include "app/AppConfig.h"
 #include "app/IniFile.h"
 #include "app/Tdm.h"
+#include "bench/BenchTiming.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "db/DatabaseScripts.h"
@@ -93,17 +94,7 @@ void preencher(FbConnection& c, int contas, int parcelas)
 // Median of `runs` timings of `step`, run after `prepare` (not timed).
 double mediana(int runs, const std::function<void()>& prepare, const std::function<void()>& step)
 {
-    QVector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        ms << double(t.nsecsElapsed()) / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return timeRuns(runs, step, prepare).median;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/AppConfig.h"
 #include "app/IniFile.h"
 #include "app/Tdm.h"
+#include "bench/BenchTiming.h"
 #include "data/FbConnection.h"
 #include "db/DatabaseScripts.h"
 #include "reports/TfrmDashboard.h"
@@ -89,21 +90,9 @@ void preencher(FbConnection& c, int pedidos, int parcelas)
                         .arg(pedidos + pagar));
 }
 
-struct Tempo {
-    double melhor = 0, mediana = 0;
-};
-
-Tempo medir(const std::function<void()>& passo, int vezes)
+BenchTiming medir(const std::function<void()>& passo, int vezes)
 {
-    QVector<double> ms;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        ms << double(t.nsecsElapsed()) / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.first(), ms[ms.size() / 2]};
+    return timeRuns(vezes, passo);
 }
 
 // Opens a screen as the menu does (created, shown, its data loaded) and closes it.
@@ -148,24 +137,24 @@ int main(int argc, char** argv)
     out << pedidos << " pedidos emitidos, " << pedidos * 3 << " itens, " << parcelas << " parcelas (preenchidos em "
         << enchimento.elapsed() << " ms)\n";
 
-    auto linha = [&](const QString& nome, const Tempo& t, double base) {
+    auto linha = [&](const QString& nome, const BenchTiming& t, double base) {
         out << QStringLiteral("%1 %2 %3 %4\n")
                    .arg(nome, -48)
-                   .arg(t.melhor, 10, 'f', 1)
-                   .arg(t.mediana, 11, 'f', 1)
-                   .arg(base > 0 ? t.mediana / base : 1.0, 8, 'f', 1);
+                   .arg(t.best, 10, 'f', 1)
+                   .arg(t.median, 11, 'f', 1)
+                   .arg(base > 0 ? t.median / base : 1.0, 8, 'f', 1);
         out.flush();
     };
     out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("passo"), -48).arg(QStringLiteral("melhor ms"), 10)
                .arg(QStringLiteral("mediana ms"), 11).arg(QStringLiteral("x base"), 8);
 
-    const Tempo base = medir([&] { modulo.Conexao->select(QStringLiteral("SELECT COUNT(*) FROM PARCELA")); }, vezes);
-    linha(QStringLiteral("SELECT COUNT(*) FROM PARCELA (base)"), base, base.mediana);
-    linha(QStringLiteral("abrir Vendas Mensal"), medir(abrirEFechar<TfrmRelVendasMensal>, vezes), base.mediana);
-    linha(QStringLiteral("abrir Vendas por Cliente"), medir(abrirEFechar<TfrmRelVendasCliente>, vezes), base.mediana);
+    const BenchTiming base = medir([&] { modulo.Conexao->select(QStringLiteral("SELECT COUNT(*) FROM PARCELA")); }, vezes);
+    linha(QStringLiteral("SELECT COUNT(*) FROM PARCELA (base)"), base, base.median);
+    linha(QStringLiteral("abrir Vendas Mensal"), medir(abrirEFechar<TfrmRelVendasMensal>, vezes), base.median);
+    linha(QStringLiteral("abrir Vendas por Cliente"), medir(abrirEFechar<TfrmRelVendasCliente>, vezes), base.median);
     linha(QStringLiteral("abrir Produtos Mais Vendidos"), medir(abrirEFechar<TfrmRelProdutosMaisVendidos>, vezes),
-          base.mediana);
-    linha(QStringLiteral("abrir Dashboard"), medir(abrirEFechar<TfrmDashboard>, vezes), base.mediana);
+          base.median);
+    linha(QStringLiteral("abrir Dashboard"), medir(abrirEFechar<TfrmDashboard>, vezes), base.median);
 
     {
         TfrmDashboard tela;
@@ -178,7 +167,7 @@ int main(int argc, char** argv)
                   escolherMes(cbMes, indice);
                   QApplication::processEvents();
               }, vezes),
-              base.mediana);
+              base.median);
     }
 
     // The same five figures read through the ledger procedure, for comparison.
@@ -204,7 +193,7 @@ int main(int argc, char** argv)
               for (const QString& sql : peloLivro)
                   modulo.Conexao->select(sql);
           }, 1),
-          base.mediana);
+          base.median);
     dm = nullptr;
     return 0;
 }

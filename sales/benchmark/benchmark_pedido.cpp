@@ -7,6 +7,7 @@
 #include "app/AppConfig.h"
 #include "app/IniFile.h"
 #include "app/Tdm.h"
+#include "bench/BenchTiming.h"
 #include "data/ClientDataSet.h"
 #include "data/Decimal.h"
 #include "data/FbConnection.h"
@@ -36,21 +37,13 @@ constexpr int kRuns = 7;
 double medianOfTimes(const std::function<double()>& run)
 {
     run(); // warm-up: fonts, caches, prepared statements
-    QVector<double> times;
-    for (int i = 0; i < kRuns; ++i)
-        times.append(run());
-    std::sort(times.begin(), times.end());
-    return times[kRuns / 2];
+    return timeSelfTimedRuns(kRuns, run).median;
 }
 
 double medianMs(const std::function<void()>& run)
 {
-    return medianOfTimes([&run] {
-        QElapsedTimer t;
-        t.start();
-        run();
-        return t.nsecsElapsed() / 1e6;
-    });
+    run(); // warm-up
+    return timeRuns(kRuns, run).median;
 }
 
 QVariant money(qint64 cents)

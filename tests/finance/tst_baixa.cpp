@@ -352,6 +352,22 @@ private Q_SLOTS:
         QVERIFY(f.value("SELECT STATUS FROM PARCELA WHERE ID = 101").isNull());
     }
 
+    // A refused amount is reported and the installment stays open, also when
+    // Gravar is reached without leaving the box (Enter, a shortcut).
+    void valorPagoRecusadoNaoBaixa()
+    {
+        frmConta->Baixar(QStringLiteral("10"), QStringLiteral("101"), QStringLiteral("R"));
+        escolher(frmConta, QStringLiteral("PIX"));
+        enterTextAndLeave(edt(frmConta, "edtValorPago"), QStringLiteral("80,00"));
+        enterText(edt(frmConta, "edtValorPago"), QStringLiteral("8O,00")); // a letter O
+        btn(frmConta, "btnGravarReceber")->click();
+        QVERIFY2(f.msg->lastText().contains(QStringLiteral("não é um valor válido")), qPrintable(f.msg->lastText()));
+        QVERIFY(f.value("SELECT STATUS FROM PARCELA WHERE ID = 101").isNull());
+        QVERIFY(frmConta->isVisible());
+        // The box shows again the amount the installment would be settled with.
+        QCOMPARE(edt(frmConta, "edtValorPago")->text(), QStringLiteral("80,00"));
+    }
+
     void fluxoDeCaixaAposDiferenca()
     {
         // Only this account in the ledger.

@@ -197,8 +197,7 @@ const QVector<Campo>& campos()
         {"contas a pagar", "edtCondPagto", "CONTA", "CONDPAGTO", Tipo::Condicao},
         {"contas a pagar", "edtValor", "CONTA", "VALOR", Tipo::Dinheiro},
         {"contas a pagar", "edtValorEmAberto", "CONTA", "VALOR_EM_ABERTO", Tipo::Dinheiro},
-        // "VALOR PAGO" is left out for now: after a refused text the settlement was seen storing
-        // an amount the check could not tell apart from the typed one; to be looked into.
+        {"baixa", "edtValorPago", "PARCELA", "VALOR_PAGO", Tipo::Dinheiro},
         {"baixa", "cbTipoRecebimento", "PARCELA", "TIPO_RECEBIMENTO", Tipo::Texto},
     };
     return lista;
@@ -476,6 +475,10 @@ private Q_SLOTS:
         const QString mostrado = porTexto(controle, texto);
         QVERIFY2(!mostrado.isNull() || qobject_cast<QComboBox*>(controle), "unknown control kind");
         sair(controle);
+        // What the box shows when the user saves: a refused text gives way to
+        // the value the record already had.
+        const auto* caixa = qobject_cast<QLineEdit*>(controle);
+        const QString aoGravar = caixa ? caixa->text() : QString();
         const bool podiaDigitar = controle->isEnabled()
                                   && !(qobject_cast<QLineEdit*>(controle)
                                        && qobject_cast<QLineEdit*>(controle)->isReadOnly());
@@ -557,10 +560,14 @@ private Q_SLOTS:
         case Tipo::Dinheiro: {
             const auto valor = parseMoneyText(mostrado);
             if (!valor || recusou) {
-                // Not a figure, or one refused: a message said so, and nothing of it was stored.
+                // Not a figure, or one refused: a message said so, and nothing of it was
+                // stored; what is stored is what the box showed again when saved.
                 QVERIFY2(recusou, qPrintable(mostrado));
-                QVERIFY2(guardado.isNull() || tabela == QLatin1String("ITENS_PEDIDO") || valor,
-                         qPrintable(guardado.toString()));
+                const auto exibido = parseMoneyText(aoGravar);
+                QVERIFY2(guardado.isNull() || tabela == QLatin1String("ITENS_PEDIDO") || valor
+                             || (exibido && guardado.value<Decimal>() == *exibido),
+                         qPrintable(valueToText(guardado) + QLatin1String(" | ") + aoGravar + QLatin1String(" | ")
+                                    + boxes.texts().join(QLatin1Char('|'))));
                 break;
             }
             QCOMPARE(guardado.value<Decimal>(), *valor);

@@ -10,6 +10,7 @@
 #include "finance/FluxoCaixaLink.h"
 #include "finance/TfrmConta.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/SharedWindows.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"
 
@@ -25,6 +26,7 @@
 struct ContaFixture {
     std::unique_ptr<TestSession> session;
     std::unique_ptr<RecordingMessageService> msg;
+    std::unique_ptr<SharedWindows> windows;
     int empresa = 0;
     int refreshes = 0; // cash-flow refreshes asked for
 
@@ -42,17 +44,13 @@ struct ContaFixture {
         session->exec(QStringLiteral("ALTER SEQUENCE GEN_CONTA_ID RESTART WITH 1000"));
         session->exec(QStringLiteral("ALTER SEQUENCE GEN_PARCELA_ID RESTART WITH 1000"));
         FluxoCaixaLink::setAtualizar([this] { ++refreshes; });
-        frmConta = new TfrmConta();
-        frmContaPagar = new TfrmContaPagar();
+        windows = std::make_unique<SharedWindows>();
     }
 
     void stop()
     {
         FluxoCaixaLink::setAtualizar({});
-        delete frmContaPagar;
-        frmContaPagar = nullptr;
-        delete frmConta;
-        frmConta = nullptr;
+        windows.reset();
         msg.reset();
         session.reset();
     }

@@ -12,6 +12,7 @@
 #include "finance/TfrmFluxoCaixa.h"
 #include "reports/ReportPreview.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/SharedWindows.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/MessageService.h"
@@ -40,15 +41,14 @@ class TestFluxoCaixa : public QObject {
 
     std::unique_ptr<TestSession> m_s;
     std::unique_ptr<RecordingMessageService> m_msg;
+    std::unique_ptr<SharedWindows> m_windows;
 
     void start(const QDateTime& now = hoje10h())
     {
         m_msg = std::make_unique<RecordingMessageService>();
         m_s = std::make_unique<TestSession>(now);
         m_s->signIn();
-        frmConta = new TfrmConta();
-        frmContaPagar = new TfrmContaPagar();
-        frmFluxoCaixa = new TfrmFluxoCaixa();
+        m_windows = std::make_unique<SharedWindows>(SharedWindows::Accounts | SharedWindows::CashFlow);
         frmFluxoCaixa->Timer1->stop(); // ticks are driven by hand
     }
     void exec(const QString& sql) { m_s->exec(sql); }
@@ -113,12 +113,7 @@ class TestFluxoCaixa : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        delete frmFluxoCaixa;
-        frmFluxoCaixa = nullptr;
-        delete frmContaPagar;
-        frmContaPagar = nullptr;
-        delete frmConta;
-        frmConta = nullptr;
+        m_windows.reset();
         m_s.reset();
         m_msg.reset();
         Clock::release();

@@ -31,6 +31,7 @@
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/SharedWindows.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/DisplayFormat.h"
 #include "ui/MessageService.h"
@@ -392,25 +393,9 @@ QString semBrancosFinais(QString s)
 // The shared windows the screens call on (emission, account links), made
 // for each case over its own database and freed with it.
 struct JanelasCompartilhadas {
-    JanelasCompartilhadas()
-    {
-        frmConta = new TfrmConta();
-        frmContaPagar = new TfrmContaPagar();
-        frmPedidosEncerrados = new TfrmPedidosEncerrados();
-        FluxoCaixaLink::setAtualizar([] {});
-    }
-    ~JanelasCompartilhadas()
-    {
-        FluxoCaixaLink::setAtualizar({});
-        delete frmPedidosEncerrados;
-        frmPedidosEncerrados = nullptr;
-        delete frmContaPagar;
-        frmContaPagar = nullptr;
-        delete frmConta;
-        frmConta = nullptr;
-    }
-    JanelasCompartilhadas(const JanelasCompartilhadas&) = delete;
-    JanelasCompartilhadas& operator=(const JanelasCompartilhadas&) = delete;
+    JanelasCompartilhadas() { FluxoCaixaLink::setAtualizar([] {}); }
+    ~JanelasCompartilhadas() { FluxoCaixaLink::setAtualizar({}); }
+    SharedWindows janelas{SharedWindows::Accounts | SharedWindows::EmittedOrders};
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/SharedWindows.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/MessageService.h"
@@ -39,6 +40,7 @@ class TestEmissao : public QObject {
 
     std::unique_ptr<TestSession> m_session;
     std::unique_ptr<RecordingMessageService> m_msg;
+    std::unique_ptr<SharedWindows> m_windows;
     int m_empresa = 0;
 
     QVariant db(const QString& sql) { return scalar(m_session->connection(), sql); }
@@ -111,18 +113,11 @@ private Q_SLOTS:
         m_session->exec(QStringLiteral("INSERT INTO PRODUTO (ID, DESCRICAO, VALORUNIT, INATIVO) VALUES (1, 'CORTE FEMININO', 10.50, 'F')"));
         m_session->exec(QStringLiteral("INSERT INTO PRODUTO (ID, DESCRICAO, VALORUNIT, INATIVO) VALUES (3, 'HIDRATACAO', 25.00, 'F')"));
         m_msg = std::make_unique<RecordingMessageService>();
-        frmConta = new TfrmConta();
-        frmContaPagar = new TfrmContaPagar();
-        frmPedidosEncerrados = new TfrmPedidosEncerrados();
+        m_windows = std::make_unique<SharedWindows>(SharedWindows::Accounts | SharedWindows::EmittedOrders);
     }
     void cleanup()
     {
-        delete frmPedidosEncerrados;
-        frmPedidosEncerrados = nullptr;
-        delete frmContaPagar;
-        frmContaPagar = nullptr;
-        delete frmConta;
-        frmConta = nullptr;
+        m_windows.reset();
         m_msg.reset();
         m_session.reset();
     }

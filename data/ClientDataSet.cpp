@@ -9,7 +9,6 @@
 #include <algorithm>
 
 namespace {
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 bool identical(const QVariant& a, const QVariant& b)
 {

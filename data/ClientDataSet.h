@@ -25,6 +25,18 @@ struct FieldDef {
     bool currency = false;   // shown as money
     QString origin;          // table column written back; empty = never written
     bool local = false;      // not read from the query
+
+    static FieldDef make(const QString& name, FieldType type, int size = 0, bool currency = false,
+                         bool required = false)
+    {
+        FieldDef f;
+        f.name = name;
+        f.type = type;
+        f.size = size;
+        f.currency = currency;
+        f.required = required;
+        return f;
+    }
 };
 
 class ClientDataSet : public QObject {

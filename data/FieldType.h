@@ -22,6 +22,12 @@ struct ColumnInfo {
 
 using Row = QVector<QVariant>;
 
+// Null as the data layer hands it out (invalid), or as Qt marks it.
+inline bool isNullValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
 struct ResultSet {
     QVector<ColumnInfo> columns;
     QVector<Row> rows;

@@ -289,7 +289,6 @@ QVariant evalOperand(const Node& n, const FilterExpression::FieldLookup& field)
     }
 }
 
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // Brings a text literal compared with a number or a date to that kind.
 QVariant coerce(const QVariant& literal, const QVariant& other)

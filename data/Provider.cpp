@@ -22,8 +22,6 @@ ResultSet Provider::read(const SqlParams& params)
     return rs;
 }
 
-static bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
 Row Provider::apply(FbTransaction& transaction, const RowChange& change) const
 {
     if (m_table.isEmpty())
@@ -43,7 +41,7 @@ Row Provider::apply(FbTransaction& transaction, const RowChange& change) const
                 || change.types[i] == FieldType::Float)
                 continue;
             const QVariant& v = change.original[i];
-            if (isNull(v))
+            if (isNullValue(v))
                 where << change.origins[i] + QStringLiteral(" IS NULL");
             else
                 where << change.origins[i] + QStringLiteral(" = ") + bind(v);
@@ -62,7 +60,7 @@ Row Provider::apply(FbTransaction& transaction, const RowChange& change) const
             if (change.origins[i].isEmpty())
                 continue;
             returning << change.origins[i];
-            if (isNull(change.current[i]))
+            if (isNullValue(change.current[i]))
                 continue;
             cols << change.origins[i];
             vals << bind(change.current[i]);
@@ -89,7 +87,7 @@ Row Provider::apply(FbTransaction& transaction, const RowChange& change) const
                 continue;
             const QVariant& a = change.original[i];
             const QVariant& b = change.current[i];
-            const bool differs = isNull(a) != isNull(b) || (!isNull(a) && !sameValue(a, b));
+            const bool differs = isNullValue(a) != isNullValue(b) || (!isNullValue(a) && !sameValue(a, b));
             if (differs)
                 sets << change.origins[i] + QStringLiteral(" = ") + bind(b);
         }

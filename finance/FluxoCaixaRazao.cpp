@@ -23,8 +23,6 @@ ColumnInfo coluna(const char* name, FieldType type, int size = 0)
     return c;
 }
 
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
 // Runs a piece of work on a second thread; `esperar` waits for it and hands
 // back what it threw. The destructor waits too, so the thread never outlives
 // the data it works on when the caller leaves by an exception.
@@ -108,7 +106,7 @@ QHash<qint64, DaConta> lerContas(FbConnection& c, FbTransaction& tr)
         d.idEmpresa = r[3];
         d.origem = r[4];
         QVariant idCliente;
-        if (!isNull(r[5])) {
+        if (!isNullValue(r[5])) {
             const auto pedido = clientePorPedido.constFind(variantToInteger(r[5]));
             if (pedido != clientePorPedido.constEnd()) {
                 d.pedido = r[5];
@@ -117,12 +115,12 @@ QHash<qint64, DaConta> lerContas(FbConnection& c, FbTransaction& tr)
         }
         const QString origem = r[4].toString();
         if (origem == QLatin1String("FOR")) {
-            if (!isNull(d.idEmpresa))
+            if (!isNullValue(d.idEmpresa))
                 d.empresa = fornecedores.value(variantToInteger(d.idEmpresa));
         } else {
-            if (isNull(idCliente) && origem == QLatin1String("CLI"))
+            if (isNullValue(idCliente) && origem == QLatin1String("CLI"))
                 idCliente = d.idEmpresa;
-            if (!isNull(idCliente))
+            if (!isNullValue(idCliente))
                 d.empresa = clientes.value(variantToInteger(idCliente));
         }
         out.insert(variantToInteger(r[0]), d);
@@ -144,7 +142,7 @@ QVector<int> ordemDoRazao(const QVector<Row>& parcelas)
     chaves.reserve(parcelas.size());
     for (int i = 0; i < parcelas.size(); ++i) {
         const Row& p = parcelas[i];
-        const bool aberta = isNull(p[PPagto]);
+        const bool aberta = isNullValue(p[PPagto]);
         chaves.append({aberta, variantToDate(aberta ? p[PVenc] : p[PPagto]), variantToInteger(p[PId]), i});
     }
     std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
@@ -176,7 +174,7 @@ Decimal montar(std::span<Row> linhas, std::span<Row> parcelas, std::span<const i
     for (int i = de; i < ate; ++i) {
         Row& p = parcelas[size_t(ordem[size_t(i)])];
         const DaConta* d = &semConta;
-        if (!isNull(p[PIdConta])) {
+        if (!isNullValue(p[PIdConta])) {
             const auto found = contas.constFind(variantToInteger(p[PIdConta]));
             if (found != contas.constEnd())
                 d = &*found;

@@ -37,11 +37,6 @@ namespace {
 const QString kCaptionReceber = QStringLiteral("Conta a Receber");
 const QString kCaptionPagar = QStringLiteral("Conta a Pagar");
 const QString kErroGravar = QStringLiteral("Erro ao gravar os dados: ");
-
-bool nulo(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
 } // namespace
 
 TfrmConta::TfrmConta(QWidget* parent) : TfrmConta(parent, true) {}
@@ -403,7 +398,7 @@ void TfrmConta::tsCadastroShow()
 void TfrmConta::carregarConta(const QVariant& idConta)
 {
     cdsConta->close();
-    cdsConta->setParam(QStringLiteral("ID"), nulo(idConta) ? QVariant(0) : idConta);
+    cdsConta->setParam(QStringLiteral("ID"), isNullValue(idConta) ? QVariant(0) : idConta);
     cdsConta->open();
     abrirParcelas(cdsConta->isEmpty() ? QVariant() : cdsConta->value(QStringLiteral("ID")));
 }
@@ -411,7 +406,7 @@ void TfrmConta::carregarConta(const QVariant& idConta)
 void TfrmConta::abrirParcelas(const QVariant& idConta)
 {
     cdsParcela->close();
-    cdsParcela->setParam(QStringLiteral("ID_CONTA"), nulo(idConta) ? QVariant(0) : idConta);
+    cdsParcela->setParam(QStringLiteral("ID_CONTA"), isNullValue(idConta) ? QVariant(0) : idConta);
     cdsParcela->open();
 }
 
@@ -499,7 +494,7 @@ bool TfrmConta::btnGravarClick()
 bool TfrmConta::temParcelaPagaNoCache() const
 {
     for (int r = 0; r < cdsParcela->rowCount(); ++r)
-        if (!nulo(cdsParcela->rowValue(r, QStringLiteral("VALOR_PAGO")))
+        if (!isNullValue(cdsParcela->rowValue(r, QStringLiteral("VALOR_PAGO")))
             || cdsParcela->rowValue(r, QStringLiteral("STATUS")).toString().trimmed() == QLatin1String("PG"))
             return true;
     return false;
@@ -520,7 +515,7 @@ void TfrmConta::btnDeletarClick()
         Msg::plain(QStringLiteral("Não é possível excluir pois exitem parcelas Pagas."), this);
         return;
     }
-    if (!nulo(cdsConta->oldValue(QStringLiteral("ID_PEDIDO"))) || !cdsConta->isNull(QStringLiteral("ID_PEDIDO"))) {
+    if (!isNullValue(cdsConta->oldValue(QStringLiteral("ID_PEDIDO"))) || !cdsConta->isNull(QStringLiteral("ID_PEDIDO"))) {
         Msg::plain(QStringLiteral("Para excluir este Financeiro é necessário ESTORNAR o Pedido"), this);
         return;
     }
@@ -589,9 +584,9 @@ void TfrmConta::cdsContaIdEmpresaChange(const QVariant& novo)
     // The cash-flow ledger joins an order's account to the order's customer:
     // once stored, the counterpart of such an account stays.
     const QVariant guardado = cdsConta->oldValue(QStringLiteral("ID_EMPRESA"));
-    if (nulo(guardado) || cdsConta->isNull(QStringLiteral("ID_PEDIDO")))
+    if (isNullValue(guardado) || cdsConta->isNull(QStringLiteral("ID_PEDIDO")))
         return;
-    if (!nulo(novo) && novo.toLongLong() == guardado.toLongLong())
+    if (!isNullValue(novo) && novo.toLongLong() == guardado.toLongLong())
         return;
     Msg::plain(QStringLiteral("Não é possível alterar o cliente de uma Conta com Pedido Vinculado!"), this);
     cdsConta->setValue(QStringLiteral("ID_EMPRESA"), guardado);
@@ -626,8 +621,8 @@ RowStyle TfrmConta::dbGridDrawColumnCell(int row) const
     const QVariant pago = cdsParcela->rowValue(row, QStringLiteral("VALOR_PAGO"));
     const QVariant dataPagto = cdsParcela->rowValue(row, QStringLiteral("DATA_PAGTO"));
     const bool pg = cdsParcela->rowValue(row, QStringLiteral("STATUS")).toString().trimmed() == QLatin1String("PG");
-    const bool aberta = nulo(pago) && nulo(dataPagto) && !pg;
-    const bool baixada = !nulo(pago) && !nulo(dataPagto) && pg;
+    const bool aberta = isNullValue(pago) && isNullValue(dataPagto) && !pg;
+    const bool baixada = !isNullValue(pago) && !isNullValue(dataPagto) && pg;
     const QDate vencimento = cdsParcela->rowValue(row, QStringLiteral("DATA_VENC")).toDate();
     return rowStyle(installmentState(vencimento, aberta, baixada, Clock::today()));
 }

@@ -12,6 +12,7 @@
 #include "finance/FluxoCaixaImpressao.h"
 #include "finance/FluxoCaixaLink.h"
 #include "finance/FluxoCaixaProvider.h"
+#include "finance/FluxoCaixaRazao.h"
 #include "finance/FluxoCaixaSemana.h"
 #include "finance/TfrmConta.h"
 #include "reports/ReportPreview.h"
@@ -38,37 +39,17 @@ const QString kConsultaBase = QStringLiteral("SELECT * FROM CAIXA");
 const QString kConsultaTipo = QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO(:TIPO)");
 const QString kCorPagarHoje = QStringLiteral("QLineEdit { font-size: 15pt; font-weight: bold; color: #F08080; }");
 
-bool nulo(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-// The cash-flow row: the ledger's columns less ORIGEM.
+// The cash-flow row: the ledger's columns less ORIGEM, the amounts as money.
 QVector<FieldDef> camposFluxoCaixa()
 {
-    auto campo = [](const char* name, FieldType type, int size = 0, bool currency = false) {
-        FieldDef f;
-        f.name = QLatin1String(name);
-        f.type = type;
-        f.size = size;
-        f.currency = currency;
-        return f;
-    };
-    return {campo("ID", FieldType::Integer),
-            campo("FATURA", FieldType::String, 100),
-            campo("DATA_VENC", FieldType::Date),
-            campo("DATA_PAGTO", FieldType::Date),
-            campo("MOVIMENTACAO", FieldType::String, 10),
-            campo("TIPO", FieldType::FixedString, 1),
-            campo("VALOR", FieldType::Decimal, 0, true),
-            campo("SALDO_ACUMULADO", FieldType::Decimal, 0, true),
-            campo("POSICAO", FieldType::Integer),
-            campo("PEDIDO", FieldType::Integer),
-            campo("EMPRESA", FieldType::String, 200),
-            campo("TIPO_RECEBIMENTO", FieldType::String, 50),
-            campo("ID_EMPRESA", FieldType::Integer),
-            campo("STATUS", FieldType::String, 20),
-            campo("ID_CONTA", FieldType::Integer)};
+    QVector<FieldDef> campos;
+    for (const ColumnInfo& c : FluxoCaixaRazao::colunas()) {
+        if (c.name == QLatin1String("ORIGEM"))
+            continue;
+        const bool dinheiro = c.name == QLatin1String("VALOR") || c.name == QLatin1String("SALDO_ACUMULADO");
+        campos.append(FieldDef::make(c.name, c.type, c.size, dinheiro));
+    }
+    return campos;
 }
 } // namespace
 
@@ -371,9 +352,9 @@ RowState TfrmFluxoCaixa::dbGridFluxoCaixaDrawColumnCell(int row) const
 {
     const auto value = [&](const char* field) { return cdsFluxoCaixa->rowValue(row, QLatin1String(field)); };
     const bool pg = value("STATUS").toString() == QLatin1String("PG");
-    const bool semPagamento = nulo(value("DATA_PAGTO"));
+    const bool semPagamento = isNullValue(value("DATA_PAGTO"));
     const bool aberta = semPagamento && !pg;
-    const bool baixada = !nulo(value("VALOR")) && !semPagamento && pg;
+    const bool baixada = !isNullValue(value("VALOR")) && !semPagamento && pg;
     return installmentState(value("DATA_VENC").toDate(), aberta, baixada, Clock::today());
 }
 
@@ -382,7 +363,7 @@ RowStyle TfrmFluxoCaixa::estiloCelula(int row, const QString& field) const
     if (field != QLatin1String("SALDO_ACUMULADO"))
         return {};
     const QVariant saldo = cdsFluxoCaixa->rowValue(row, field);
-    if (!nulo(saldo) && saldo.value<Decimal>() <= Decimal())
+    if (!isNullValue(saldo) && saldo.value<Decimal>() <= Decimal())
         return rowStyle(RowState::LowBalance);
     return {};
 }

@@ -21,10 +21,10 @@ DefinicaoRelatorio definicao()
         "ORDER BY SUM(I.VALORTOTAL) DESC, I.ID_PRODUTO")
                 .arg(RelatorioSqlPeriodo::doMes(QStringLiteral("I.DATA_EMISS")));
     d.campos = {
-        campoRelatorio(QStringLiteral("COD_PRODUTO"), FieldType::Integer),
-        campoRelatorio(QStringLiteral("DESCRICAO"), FieldType::String, 100),
-        campoRelatorio(QStringLiteral("QTDE"), FieldType::Decimal),
-        campoRelatorio(QStringLiteral("TOTAL_VALOR"), FieldType::Decimal, 0, true),
+        FieldDef::make(QStringLiteral("COD_PRODUTO"), FieldType::Integer),
+        FieldDef::make(QStringLiteral("DESCRICAO"), FieldType::String, 100),
+        FieldDef::make(QStringLiteral("QTDE"), FieldType::Decimal),
+        FieldDef::make(QStringLiteral("TOTAL_VALOR"), FieldType::Decimal, 0, true),
     };
     d.colunas = {
         GridColumn("COD_PRODUTO", "CÓD. PRODUTO").withWidth(120),

@@ -21,11 +21,11 @@ DefinicaoRelatorio definicao()
                 "ORDER BY 5 DESC, C.ID")
                 .arg(RelatorioSqlPeriodo::doMes(QStringLiteral("P.DATA_EMISS")));
     d.campos = {
-        campoRelatorio(QStringLiteral("COD_CLIENTE"), FieldType::Integer),
-        campoRelatorio(QStringLiteral("FANTASIA"), FieldType::String, 50),
-        campoRelatorio(QStringLiteral("RAZAOSOCIAL"), FieldType::String, 100),
-        campoRelatorio(QStringLiteral("TELEFONE"), FieldType::String, 24),
-        campoRelatorio(QStringLiteral("TOTAL_PEDIDO"), FieldType::Decimal, 0, true),
+        FieldDef::make(QStringLiteral("COD_CLIENTE"), FieldType::Integer),
+        FieldDef::make(QStringLiteral("FANTASIA"), FieldType::String, 50),
+        FieldDef::make(QStringLiteral("RAZAOSOCIAL"), FieldType::String, 100),
+        FieldDef::make(QStringLiteral("TELEFONE"), FieldType::String, 24),
+        FieldDef::make(QStringLiteral("TOTAL_PEDIDO"), FieldType::Decimal, 0, true),
     };
     d.colunas = {
         GridColumn("COD_CLIENTE", "CÓD. CLIENTE").withWidth(110),

@@ -20,17 +20,17 @@ DefinicaoRelatorio definicao()
         "ORDER BY P.DATA_EMISS, P.ID")
                 .arg(RelatorioSqlPeriodo::doMes(QStringLiteral("P.DATA_EMISS")));
     d.campos = {
-        campoRelatorio(QStringLiteral("NUM_PEDIDO"), FieldType::Integer, 0, false, true),
-        campoRelatorio(QStringLiteral("ID_EMP"), FieldType::Integer),
-        campoRelatorio(QStringLiteral("DATA"), FieldType::Date),
-        campoRelatorio(QStringLiteral("DATA_EMISS"), FieldType::Date),
-        campoRelatorio(QStringLiteral("COD_CLIENTE"), FieldType::Integer),
-        campoRelatorio(QStringLiteral("FANTASIA"), FieldType::String, 50),
-        campoRelatorio(QStringLiteral("RAZAOSOCIAL"), FieldType::String, 100),
-        campoRelatorio(QStringLiteral("TELEFONE"), FieldType::String, 24),
-        campoRelatorio(QStringLiteral("CONDPAGTO"), FieldType::String, 200),
-        campoRelatorio(QStringLiteral("OBS"), FieldType::String, 1000),
-        campoRelatorio(QStringLiteral("TOTAL_PEDIDO"), FieldType::Decimal, 0, true),
+        FieldDef::make(QStringLiteral("NUM_PEDIDO"), FieldType::Integer, 0, false, true),
+        FieldDef::make(QStringLiteral("ID_EMP"), FieldType::Integer),
+        FieldDef::make(QStringLiteral("DATA"), FieldType::Date),
+        FieldDef::make(QStringLiteral("DATA_EMISS"), FieldType::Date),
+        FieldDef::make(QStringLiteral("COD_CLIENTE"), FieldType::Integer),
+        FieldDef::make(QStringLiteral("FANTASIA"), FieldType::String, 50),
+        FieldDef::make(QStringLiteral("RAZAOSOCIAL"), FieldType::String, 100),
+        FieldDef::make(QStringLiteral("TELEFONE"), FieldType::String, 24),
+        FieldDef::make(QStringLiteral("CONDPAGTO"), FieldType::String, 200),
+        FieldDef::make(QStringLiteral("OBS"), FieldType::String, 1000),
+        FieldDef::make(QStringLiteral("TOTAL_PEDIDO"), FieldType::Decimal, 0, true),
     };
     d.colunas = {
         GridColumn("DATA", "DATA").withWidth(85),

@@ -17,17 +17,6 @@
 #include <QShowEvent>
 #include <QStandardPaths>
 
-FieldDef campoRelatorio(const QString& nome, FieldType tipo, int tamanho, bool moeda, bool obrigatorio)
-{
-    FieldDef f;
-    f.name = nome;
-    f.type = tipo;
-    f.size = tamanho;
-    f.currency = moeda;
-    f.required = obrigatorio;
-    return f;
-}
-
 TfrmRelVendasPadrao::TfrmRelVendasPadrao(const DefinicaoRelatorio& definicao, QWidget* parent)
     : QDialog(parent), ui(new Ui::TfrmRelVendasPadrao), m_definicao(definicao)
 {

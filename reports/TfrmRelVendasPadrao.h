@@ -30,9 +30,6 @@ struct DefinicaoRelatorio {
     QString nomeArquivo;         // stem of the proposed export name, e.g. "vendas-mensal"
 };
 
-// A read-only field of a report's cache.
-FieldDef campoRelatorio(const QString& nome, FieldType tipo, int tamanho = 0, bool moeda = false,
-                        bool obrigatorio = false);
 
 class TfrmRelVendasPadrao : public QDialog {
     Q_OBJECT

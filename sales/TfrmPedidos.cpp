@@ -113,20 +113,11 @@ void TfrmPedidos::criarDataSets()
 
     chain(QStringLiteral("Produto"), QStringLiteral("SELECT * FROM PRODUTO WHERE ID = :ID"), QStringLiteral("PRODUTO"),
           sqlProduto, dspProduto, cdsProduto, dtsProduto);
-    auto field = [](const QString& name, FieldType type, int size = 0, bool currency = false, bool required = false) {
-        FieldDef f;
-        f.name = name;
-        f.type = type;
-        f.size = size;
-        f.currency = currency;
-        f.required = required;
-        return f;
-    };
-    cdsProduto->defineField(field(QStringLiteral("ID"), FieldType::Integer, 0, false, true));
-    cdsProduto->defineField(field(QStringLiteral("DESCRICAO"), FieldType::String, 100));
-    cdsProduto->defineField(field(QStringLiteral("MARCA"), FieldType::String, 100));
-    cdsProduto->defineField(field(QStringLiteral("VALORUNIT"), FieldType::Decimal, 0, true));
-    cdsProduto->defineField(field(QStringLiteral("EAN"), FieldType::String, 14));
+    cdsProduto->defineField(FieldDef::make(QStringLiteral("ID"), FieldType::Integer, 0, false, true));
+    cdsProduto->defineField(FieldDef::make(QStringLiteral("DESCRICAO"), FieldType::String, 100));
+    cdsProduto->defineField(FieldDef::make(QStringLiteral("MARCA"), FieldType::String, 100));
+    cdsProduto->defineField(FieldDef::make(QStringLiteral("VALORUNIT"), FieldType::Decimal, 0, true));
+    cdsProduto->defineField(FieldDef::make(QStringLiteral("EAN"), FieldType::String, 14));
 
     chain(QStringLiteral("Empresa"), QStringLiteral("SELECT * FROM EMPRESA"), QStringLiteral("EMPRESA"), sqlEmpresa,
           dspEmpresa, cdsEmpresa, dtsEmpresa);

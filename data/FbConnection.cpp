@@ -195,8 +195,14 @@ QVariant decode(Status& st, const ColumnLayout& c, const unsigned char* buf, IAt
     IUtil* util = master()->getUtilInterface();
     switch (t) {
     case SQL_TEXT: {
-        // The engine pads to the byte width; the column holds `chars` characters.
-        return QString::fromUtf8(reinterpret_cast<const char*>(p), int(c.length)).left(c.chars);
+        // The engine pads to the byte width; the column holds `chars`
+        // characters, and one outside the BMP takes two UTF-16 units.
+        QString text = QString::fromUtf8(reinterpret_cast<const char*>(p), int(c.length));
+        qsizetype units = 0;
+        for (int n = 0; n < c.chars && units < text.size(); ++n)
+            units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+        text.truncate(units);
+        return text;
     }
     case SQL_VARYING: {
         const unsigned short len = *reinterpret_cast<const unsigned short*>(p);

@@ -58,6 +58,30 @@ private Q_SLOTS:
         QCOMPARE(c.cds.fieldDef(c.cds.fieldIndex("FANTASIA")).size, 50);
     }
 
+    // A CHAR column keeps its width in characters, whatever their size in
+    // UTF-8 or UTF-16: nothing typed is cut and the padding is the column's.
+    void readsCharWidthInCharacters_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("lido");
+        QTest::newRow("plain") << QStringLiteral("AB") << QStringLiteral("AB  ");
+        QTest::newRow("accents") << QStringLiteral("çã") << QStringLiteral("çã  ");
+        QTest::newRow("emoji and letters") << QStringLiteral("😀AB") << QStringLiteral("😀AB ");
+        QTest::newRow("full of emoji") << QStringLiteral("😀👩😀👩") << QStringLiteral("😀👩😀👩");
+        QTest::newRow("empty") << QString() << QStringLiteral("    ");
+    }
+    void readsCharWidthInCharacters()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, lido);
+        TestSession s;
+        SqlParams p;
+        p.set(QStringLiteral("V"), valor.isNull() ? QStringLiteral("") : valor);
+        const ResultSet rs =
+            s.connection().select(QStringLiteral("SELECT CAST(:V AS CHAR(4)) FROM RDB$DATABASE"), p);
+        QCOMPARE(rs.rows.value(0).value(0).toString(), lido);
+    }
+
     // Dates come back as the engine stores them, across its whole range,
     // and compare equal to the engine's own reading of the same date.
     void readsDatesAcrossTheCalendar_data()

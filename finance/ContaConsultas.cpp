@@ -32,13 +32,7 @@ QString pagar(const QString& extra, const QString& where, const QString& order)
 
 FieldDef campo(const char* name, FieldType type, int size = 0, bool currency = false, bool required = false)
 {
-    FieldDef f;
-    f.name = QString::fromLatin1(name);
-    f.type = type;
-    f.size = size;
-    f.currency = currency;
-    f.required = required;
-    return f;
+    return FieldDef::make(QString::fromLatin1(name), type, size, currency, required);
 }
 } // namespace
 

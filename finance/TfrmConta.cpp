@@ -5,6 +5,7 @@
 #include "app/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
+#include "data/DataChain.h"
 #include "data/DataSource.h"
 #include "data/FbConnection.h"
 #include "data/Provider.h"
@@ -115,16 +116,7 @@ void TfrmConta::criarDataSets()
     FbConnection* conexao = dm->Conexao;
     auto chain = [this, conexao](const QString& stem, const QString& sql, const QString& table, SqlQuery*& q,
                                  Provider*& p, ClientDataSet*& c, DataSource*& d) {
-        q = new SqlQuery(conexao, sql, this);
-        q->setObjectName(QStringLiteral("sql") + stem);
-        p = new Provider(q, this);
-        p->setObjectName(QStringLiteral("dsp") + stem);
-        p->setTableName(table);
-        c = new ClientDataSet(this);
-        c->setObjectName(QStringLiteral("cds") + stem);
-        c->setProvider(p);
-        d = new DataSource(c, this);
-        d->setObjectName(QStringLiteral("dts") + stem);
+        DataChain::make(this, conexao, stem, sql, table).assignTo(q, p, c, d);
     };
     chain(QStringLiteral("ListaConta"), ContaConsultas::listaReceber(), QStringLiteral("CONTA"), sqlListaConta,
           dspListaConta, cdsListaConta, dtsListaConta);

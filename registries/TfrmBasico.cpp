@@ -4,6 +4,7 @@
 
 #include "app/Tdm.h"
 #include "data/Clock.h"
+#include "data/DataChain.h"
 #include "finance/FluxoCaixaCliente.h"
 #include "finance/TfrmConta.h"
 #include "ui/Bind.h"
@@ -36,28 +37,11 @@ const QString SqlVendas = QStringLiteral(
     "LEFT JOIN PRODUTO PROD ON PROD.ID = I.ID_PRODUTO\n"
     "WHERE P.ID_CLIENTE = :ID_CLIENTE");
 
-// A chain query -> provider -> cache -> source, all owned by the screen.
-template <typename Owner>
-void criarCadeia(Owner* owner, const QString& sql, SqlQuery*& query, Provider*& provider, ClientDataSet*& cache,
-                 DataSource*& source)
-{
-    query = new SqlQuery(dm->Conexao, sql, owner);
-    provider = new Provider(query, owner);
-    cache = new ClientDataSet(owner);
-    cache->setProvider(provider);
-    source = new DataSource(cache, owner);
-}
-
 } // namespace
 
 FieldDef TfrmBasico::Campo(const QString& name, FieldType type, int size, bool required)
 {
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.required = required;
-    return f;
+    return FieldDef::make(name, type, size, false, required);
 }
 
 TfrmBasico::TfrmBasico(QWidget* parent) : TfrmBasico(parent, Adiado{})
@@ -81,11 +65,14 @@ void TfrmBasico::construir()
 {
     ui->setupUi(this);
 
-    criarCadeia(this, {}, sqlLista, dspLista, cdsLista, dtsLista);
-    criarCadeia(this, {}, sqlCadastro, dspCadastro, cdsCadastro, dtsCadastro);
-    criarCadeia(this, FluxoCaixaCliente::sqlParcelasAberto(), sqlParcelasAberto, dspParcelasAberto, cdsParcelasAberto,
-                dtsParcelasAberto);
-    criarCadeia(this, SqlVendas, sqlVendas, dspVendas, cdsVendas, dtsVendas);
+    FbConnection* conexao = dm->Conexao;
+    DataChain::make(this, conexao, QStringLiteral("Lista"), {}).assignTo(sqlLista, dspLista, cdsLista, dtsLista);
+    DataChain::make(this, conexao, QStringLiteral("Cadastro"), {})
+        .assignTo(sqlCadastro, dspCadastro, cdsCadastro, dtsCadastro);
+    DataChain::make(this, conexao, QStringLiteral("ParcelasAberto"), FluxoCaixaCliente::sqlParcelasAberto())
+        .assignTo(sqlParcelasAberto, dspParcelasAberto, cdsParcelasAberto, dtsParcelasAberto);
+    DataChain::make(this, conexao, QStringLiteral("Vendas"), SqlVendas)
+        .assignTo(sqlVendas, dspVendas, cdsVendas, dtsVendas);
     DefinirConsultas(QStringLiteral("CLIENTE"), QStringLiteral("SELECT * FROM CLIENTE"),
                      QStringLiteral("SELECT * FROM CLIENTE WHERE ID = :ID"));
     // No record until the "Cadastro" page first shows one.

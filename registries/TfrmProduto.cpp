@@ -3,6 +3,7 @@
 #include "ui_TfrmProduto.h"
 
 #include "app/Tdm.h"
+#include "data/DataChain.h"
 #include "registries/MargemBinding.h"
 #include "registries/ProdutoMargem.h"
 #include "ui/Bind.h"
@@ -27,27 +28,6 @@ const QString SqlListaAtivos = QStringLiteral("SELECT * FROM PRODUTO  WHERE INAT
 const QString SqlListaTodos = QStringLiteral("SELECT * FROM PRODUTO");
 const QString SqlProduto = QStringLiteral("SELECT * FROM PRODUTO WHERE ID = :ID");
 
-FieldDef campo(const QString& name, FieldType type, int size = 0, bool currency = false)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.currency = currency;
-    return f;
-}
-
-template <typename Owner>
-void criarCadeia(Owner* owner, const QString& sql, SqlQuery*& query, Provider*& provider, ClientDataSet*& cache,
-                 DataSource*& source)
-{
-    query = new SqlQuery(dm->Conexao, sql, owner);
-    provider = new Provider(query, owner);
-    provider->setTableName(QStringLiteral("PRODUTO"));
-    cache = new ClientDataSet(owner);
-    cache->setProvider(provider);
-    source = new DataSource(cache, owner);
-}
 
 std::optional<Decimal> decimalOuVazio(const ClientDataSet* ds, const QString& field)
 {
@@ -75,23 +55,32 @@ void TfrmProduto::construir()
 {
     ui->setupUi(this);
 
-    criarCadeia(this, SqlListaAtivos, sqlListaProduto, dspListaProduto, cdsListaProduto, dtsListaProduto);
-    criarCadeia(this, SqlProduto, sqlProduto, dspProduto, cdsProduto, dtsProduto);
+    const QString produto = QStringLiteral("PRODUTO");
+    DataChain::make(this, dm->Conexao, QStringLiteral("ListaProduto"), SqlListaAtivos, produto)
+        .assignTo(sqlListaProduto, dspListaProduto, cdsListaProduto, dtsListaProduto);
+    DataChain::make(this, dm->Conexao, QStringLiteral("Produto"), SqlProduto, produto)
+        .assignTo(sqlProduto, dspProduto, cdsProduto, dtsProduto);
 
     const QVector<FieldDef> campos = {
-        campo("ID", FieldType::Integer),           campo("DESCRICAO", FieldType::String, 100),
-        campo("MARCA", FieldType::String, 100),    campo("VALORUNIT", FieldType::Decimal, 0, true),
-        campo("INATIVO", FieldType::FixedString, 1), campo("CUSTO", FieldType::Decimal, 0, true),
-        campo("LUCRO", FieldType::Decimal),        campo("COMPLEMENTO", FieldType::String, 100),
-        campo("EAN", FieldType::String, 14),       campo("TIPO", FieldType::String, 50),
-        campo("GRUPO", FieldType::String, 100),    campo("OBS", FieldType::String, 1000),
-        campo("UNIDMED", FieldType::String, 10),
+        FieldDef::make("ID", FieldType::Integer),
+        FieldDef::make("DESCRICAO", FieldType::String, 100),
+        FieldDef::make("MARCA", FieldType::String, 100),
+        FieldDef::make("VALORUNIT", FieldType::Decimal, 0, true),
+        FieldDef::make("INATIVO", FieldType::FixedString, 1),
+        FieldDef::make("CUSTO", FieldType::Decimal, 0, true),
+        FieldDef::make("LUCRO", FieldType::Decimal),
+        FieldDef::make("COMPLEMENTO", FieldType::String, 100),
+        FieldDef::make("EAN", FieldType::String, 14),
+        FieldDef::make("TIPO", FieldType::String, 50),
+        FieldDef::make("GRUPO", FieldType::String, 100),
+        FieldDef::make("OBS", FieldType::String, 1000),
+        FieldDef::make("UNIDMED", FieldType::String, 10),
     };
     for (const FieldDef& f : campos) {
         cdsListaProduto->defineField(f);
         cdsProduto->defineField(f);
     }
-    cdsProduto->defineField(campo("ID_EMP", FieldType::Integer));
+    cdsProduto->defineField(FieldDef::make("ID_EMP", FieldType::Integer));
     cdsProduto->setParam(QStringLiteral("ID"), 0);
 
     bindText(ui->edtCodigo, dtsProduto, QStringLiteral("ID"));

@@ -15,21 +15,13 @@
 
 namespace {
 
-FieldDef campo(const char* nome, FieldType tipo, int tamanho = 0, bool moeda = false)
-{
-    FieldDef f;
-    f.name = QString::fromLatin1(nome);
-    f.type = tipo;
-    f.size = tamanho;
-    f.currency = moeda;
-    return f;
-}
-
-const QVector<FieldDef> CamposDia = {campo("DIA", FieldType::Integer), campo("TOTAL_VALOR", FieldType::Decimal, 0, true)};
-const QVector<FieldDef> CamposTipo = {campo("TIPO_RECEBIMENTO", FieldType::String, 50),
-                                      campo("TOTAL_VALOR", FieldType::Decimal, 0, true)};
-const QVector<FieldDef> CamposCaixa = {campo("DIA", FieldType::Integer), campo("RECEBER", FieldType::Decimal),
-                                       campo("PAGAR", FieldType::Decimal)};
+const QVector<FieldDef> CamposDia = {FieldDef::make("DIA", FieldType::Integer),
+                                     FieldDef::make("TOTAL_VALOR", FieldType::Decimal, 0, true)};
+const QVector<FieldDef> CamposTipo = {FieldDef::make("TIPO_RECEBIMENTO", FieldType::String, 50),
+                                      FieldDef::make("TOTAL_VALOR", FieldType::Decimal, 0, true)};
+const QVector<FieldDef> CamposCaixa = {FieldDef::make("DIA", FieldType::Integer),
+                                       FieldDef::make("RECEBER", FieldType::Decimal),
+                                       FieldDef::make("PAGAR", FieldType::Decimal)};
 
 QVector<PontoDia> pontosDia(const ClientDataSet* cds)
 {
@@ -114,18 +106,9 @@ TfrmDashboard::~TfrmDashboard()
 
 TfrmDashboard::Cadeia TfrmDashboard::criarCadeia(const QString& nome, const QString& sql, const QVector<FieldDef>& campos)
 {
-    Cadeia c;
-    c.sql = new SqlQuery(dm->Conexao, sql, this);
-    c.sql->setObjectName(QStringLiteral("sql") + nome);
-    c.dsp = new Provider(c.sql, this);
-    c.dsp->setObjectName(QStringLiteral("dsp") + nome);
-    c.cds = new ClientDataSet(this);
-    c.cds->setObjectName(QStringLiteral("cds") + nome);
-    c.cds->setProvider(c.dsp);
+    const DataChain c = DataChain::make(this, dm->Conexao, nome, sql);
     for (const FieldDef& f : campos)
         c.cds->defineField(f);
-    c.dts = new DataSource(c.cds, this);
-    c.dts->setObjectName(QStringLiteral("dts") + nome);
     return c;
 }
 

@@ -6,6 +6,7 @@
 // loaded for.
 
 #include "data/ClientDataSet.h"
+#include "data/DataChain.h"
 #include "data/DataSource.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
@@ -25,12 +26,7 @@ public:
     explicit TfrmDashboard(QWidget* parent = nullptr);
     ~TfrmDashboard() override;
 
-    struct Cadeia {
-        SqlQuery* sql = nullptr;
-        Provider* dsp = nullptr;
-        ClientDataSet* cds = nullptr;
-        DataSource* dts = nullptr;
-    };
+    using Cadeia = DataChain;
     Cadeia ReceitaDiaria, ReceitasRecebimento, DespesaDiaria, DespesaPagamento, Caixa, VendasDiaria;
 
     ClientDataSet* cdsReceitaDiaria() const { return ReceitaDiaria.cds; }

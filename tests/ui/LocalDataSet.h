@@ -11,12 +11,7 @@ namespace localds {
 
 inline FieldDef field(const QString& name, FieldType type, int size = 0, bool currency = false)
 {
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.currency = currency;
-    return f;
+    return FieldDef::make(name, type, size, currency);
 }
 
 // Owns the cache of one test. A test class derives from it, calls

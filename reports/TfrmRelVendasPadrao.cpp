@@ -4,6 +4,7 @@
 
 #include "app/Tdm.h"
 #include "data/Clock.h"
+#include "data/DataChain.h"
 #include "reports/ExportTabela.h"
 #include "reports/PeriodoFiltro.h"
 #include "ui/DisplayFormat.h"
@@ -24,18 +25,11 @@ TfrmRelVendasPadrao::TfrmRelVendasPadrao(const DefinicaoRelatorio& definicao, QW
     setWindowTitle(definicao.tituloJanela);
     ui->grpTitulo->setTitle(definicao.tituloGrupo);
 
-    sqlVendas = new SqlQuery(dm->Conexao, definicao.sql, this);
-    sqlVendas->setObjectName(QStringLiteral("sqlVendas"));
-    dspVendas = new Provider(sqlVendas, this);
-    dspVendas->setObjectName(QStringLiteral("dspVendas"));
-    cdsVendas = new ClientDataSet(this);
-    cdsVendas->setObjectName(QStringLiteral("cdsVendas"));
-    cdsVendas->setProvider(dspVendas);
+    DataChain::make(this, dm->Conexao, QStringLiteral("Vendas"), definicao.sql)
+        .assignTo(sqlVendas, dspVendas, cdsVendas, dtsVendas);
     for (const FieldDef& campo : definicao.campos)
         cdsVendas->defineField(campo);
     cdsVendas->addAggregate(QStringLiteral("TOTAL"), QStringLiteral("SUM(%1)").arg(definicao.campoTotal));
-    dtsVendas = new DataSource(cdsVendas, this);
-    dtsVendas->setObjectName(QStringLiteral("dtsVendas"));
 
     m_grade = bindGrid(ui->dbCliente, dtsVendas, definicao.colunas);
     ui->dbCliente->setAccessibleName(definicao.tituloGrupo);

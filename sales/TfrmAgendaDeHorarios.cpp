@@ -5,6 +5,7 @@
 #include "app/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
+#include "data/DataChain.h"
 #include "data/DataSource.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -43,36 +44,21 @@ TfrmAgendaDeHorarios::TfrmAgendaDeHorarios(QWidget* parent) : QDialog(parent), u
 {
     ui->setupUi(this);
 
-    sqlHorario = new SqlQuery(dm->Conexao,
-                              QStringLiteral("SELECT H.ID, A.ID AS ID_AGENDA, C.DDD||' - '||C.TELEFONE AS TELEFONE, H.HORA, "
-                                             "A.ID_PEDIDO, A.ID_CLIENTE, A.DATA, C.FANTASIA AS NOME, A.ENCERRADO "
-                                             "FROM HORA H "
-                                             "LEFT JOIN AGENDA A ON A.ID_HORA = H.ID AND A.DATA = :DATA "
-                                             "LEFT JOIN CLIENTE C ON C.ID = A.ID_CLIENTE "
-                                             "WHERE H.HORA BETWEEN '07:00' AND '18:00' "
-                                             "ORDER BY H.HORA, A.ID"),
-                              this);
-    sqlHorario->setObjectName(QStringLiteral("sqlHorario"));
-    dspHorario = new Provider(sqlHorario, this);
-    dspHorario->setObjectName(QStringLiteral("dspHorario"));
-    cdsHorario = new ClientDataSet(this);
-    cdsHorario->setObjectName(QStringLiteral("cdsHorario"));
-    cdsHorario->setProvider(dspHorario);
-    dtsHorario = new DataSource(cdsHorario, this);
-    dtsHorario->setObjectName(QStringLiteral("dtsHorario"));
+    DataChain::make(this, dm->Conexao, QStringLiteral("Horario"),
+                    QStringLiteral("SELECT H.ID, A.ID AS ID_AGENDA, C.DDD||' - '||C.TELEFONE AS TELEFONE, H.HORA, "
+                                   "A.ID_PEDIDO, A.ID_CLIENTE, A.DATA, C.FANTASIA AS NOME, A.ENCERRADO "
+                                   "FROM HORA H "
+                                   "LEFT JOIN AGENDA A ON A.ID_HORA = H.ID AND A.DATA = :DATA "
+                                   "LEFT JOIN CLIENTE C ON C.ID = A.ID_CLIENTE "
+                                   "WHERE H.HORA BETWEEN '07:00' AND '18:00' "
+                                   "ORDER BY H.HORA, A.ID"))
+        .assignTo(sqlHorario, dspHorario, cdsHorario, dtsHorario);
     dtsHorario->setAutoEdit(false);
 
-    sqlAgenda = new SqlQuery(dm->Conexao, QStringLiteral("SELECT * FROM AGENDA"), this);
-    sqlAgenda->setObjectName(QStringLiteral("sqlAgenda"));
-    dspAgenda = new Provider(sqlAgenda, this);
-    dspAgenda->setObjectName(QStringLiteral("dspAgenda"));
-    dspAgenda->setTableName(QStringLiteral("AGENDA"));
-    cdsAgenda = new ClientDataSet(this);
-    cdsAgenda->setObjectName(QStringLiteral("cdsAgenda"));
-    cdsAgenda->setProvider(dspAgenda);
+    DataChain::make(this, dm->Conexao, QStringLiteral("Agenda"), QStringLiteral("SELECT * FROM AGENDA"),
+                    QStringLiteral("AGENDA"))
+        .assignTo(sqlAgenda, dspAgenda, cdsAgenda, dtsAgenda);
     cdsAgenda->setRequired(QStringLiteral("ID"));
-    dtsAgenda = new DataSource(cdsAgenda, this);
-    dtsAgenda->setObjectName(QStringLiteral("dtsAgenda"));
 
     m_grid = bindGrid(ui->dbAgenda, dtsHorario,
                       {GridColumn("ID_AGENDA", "#").withWidth(60), GridColumn("HORA", "HORARIO").withWidth(90),

@@ -62,7 +62,7 @@ struct DaConta {
     int sinal = 0; // +1 receivable, -1 payable, 0 neither
 };
 
-// Installment columns as read, and where the ledger row keeps them.
+// The installment columns, in the order they are read.
 enum ColunaParcela { PId, PIdConta, PVenc, PPagto, PStatus, PTipoRecebimento, PValor };
 
 // Reads a query's rows into a map by the integer in its first column.

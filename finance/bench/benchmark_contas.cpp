@@ -5,13 +5,11 @@
 // installment. Prints the median of several runs in ms and its ratio to a
 // plain count of the installments.
 
-#include "app/AppConfig.h"
-#include "app/IniFile.h"
 #include "app/Tdm.h"
+#include "bench/BenchDatabase.h"
 #include "bench/BenchTiming.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
-#include "db/DatabaseScripts.h"
 #include "finance/TfrmConta.h"
 #include "ui/MessageService.h"
 
@@ -21,7 +19,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -108,14 +105,10 @@ int main(int argc, char** argv)
     const int contas = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const int parcelas = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
-    DatabaseScripts::createDatabase(path);
-    IniFile::write(AppConfig(dir.path()).path(), AppConfig::Section, AppConfig::DatabaseKey, path);
-    Tdm modulo(dir.path());
-    dm = &modulo;
-    if (!modulo.DataModuleCreate())
+    BenchDatabase banco;
+    if (!banco.aberto())
         return 1;
+    Tdm& modulo = banco.modulo();
     modulo.ID_empresa_Logada = 1;
     QElapsedTimer fillTime;
     fillTime.start();
@@ -183,6 +176,5 @@ int main(int argc, char** argv)
     if (erros)
         out << "mensagens: " << mensagens.texts().join(QStringLiteral(" | ")) << "\n";
     frmConta = nullptr;
-    dm = nullptr;
     return 0;
 }

@@ -7,12 +7,10 @@
 // For comparison it times the dashboard's figures read through the ledger
 // procedure, as a straight port would.
 
-#include "app/AppConfig.h"
-#include "app/IniFile.h"
 #include "app/Tdm.h"
+#include "bench/BenchDatabase.h"
 #include "bench/BenchTiming.h"
 #include "data/FbConnection.h"
-#include "db/DatabaseScripts.h"
 #include "reports/TfrmDashboard.h"
 #include "reports/TfrmRelProdutosMaisVendidos.h"
 #include "reports/TfrmRelVendasCliente.h"
@@ -22,7 +20,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -123,14 +120,10 @@ int main(int argc, char** argv)
     const int parcelas = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
     const int vezes = 5;
 
-    QTemporaryDir pasta;
-    const QString banco = pasta.filePath(QStringLiteral("BENCH.FDB"));
-    DatabaseScripts::createDatabase(banco);
-    IniFile::write(AppConfig(pasta.path()).path(), AppConfig::Section, AppConfig::DatabaseKey, banco);
-    Tdm modulo(pasta.path());
-    dm = &modulo;
-    if (!modulo.DataModuleCreate())
+    BenchDatabase banco;
+    if (!banco.aberto())
         return 1;
+    Tdm& modulo = banco.modulo();
     QElapsedTimer enchimento;
     enchimento.start();
     preencher(*modulo.Conexao, pedidos, parcelas);
@@ -194,6 +187,5 @@ int main(int argc, char** argv)
                   modulo.Conexao->select(sql);
           }, 1),
           base.median);
-    dm = nullptr;
     return 0;
 }

@@ -4,14 +4,12 @@
 // installments in one transaction, then the receivable shown), on a fresh
 // database. Prints the median of several runs in milliseconds.
 
-#include "app/AppConfig.h"
-#include "app/IniFile.h"
 #include "app/Tdm.h"
+#include "bench/BenchDatabase.h"
 #include "bench/BenchTiming.h"
 #include "data/ClientDataSet.h"
 #include "data/Decimal.h"
 #include "data/FbConnection.h"
-#include "db/DatabaseScripts.h"
 #include "finance/TfrmConta.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportRenderer.h"
@@ -90,14 +88,10 @@ public:
 // Median time of "Confirmar" on orders of five items, condition of 12 installments.
 double emissao()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
-    DatabaseScripts::createDatabase(path);
-    IniFile::write(AppConfig(dir.path()).path(), AppConfig::Section, AppConfig::DatabaseKey, path);
-    Tdm modulo(dir.path());
-    dm = &modulo;
-    if (!modulo.DataModuleCreate())
+    BenchDatabase banco;
+    if (!banco.aberto())
         return -1;
+    Tdm& modulo = banco.modulo();
     FbConnection& c = *modulo.Conexao;
     c.executeDirect(QStringLiteral("INSERT INTO EMPRESA (ID, FANTASIA, RAZAOSOCIAL, TIPO) VALUES (1, 'SALAO', 'SALAO LTDA', 'PJ')"));
     c.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO) VALUES (1, 'ANA', 'ANA', 'F')"));
@@ -133,7 +127,6 @@ double emissao()
                              .value(0)
                              .toInt();
     frmConta = nullptr;
-    dm = nullptr;
     return parcelas == 12 ? ms : -1;
 }
 

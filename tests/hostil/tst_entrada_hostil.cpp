@@ -284,7 +284,7 @@ QMap<QString, QString> linhas(FbConnection& c, const QString& tabela)
     for (const Row& r : rs.rows) {
         QStringList valores;
         for (const QVariant& v : r)
-            valores << (v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toPlainString() : v.toString());
+            valores << plainText(v);
         out.insert(r.value(rs.indexOf(QStringLiteral("ID"))).toString(), valores.join(QChar(0x1F)));
     }
     return out;

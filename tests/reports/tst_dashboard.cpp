@@ -10,6 +10,7 @@
 #include "reports/TfrmDashboard.h"
 #include "tests/reports/RelatorioFixtures.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestDatabase.h"
 #include "ui/Accessibility.h"
 
 #include <QBarSeries>
@@ -57,11 +58,7 @@ void mesDeDezembro(TestSession& s)
 
 QString texto(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("∅");
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toPlainString();
-    return v.toString();
+    return plainText(v, QStringLiteral("∅"));
 }
 
 // Rows of a cache as "a|b|c" in their order.

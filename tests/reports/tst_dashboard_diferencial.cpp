@@ -58,11 +58,7 @@ QString direta(const QString& cache)
 
 QString texto(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("∅");
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toPlainString();
-    return v.toString();
+    return plainText(v, QStringLiteral("∅"));
 }
 
 QStringList linhas(const ResultSet& rs)

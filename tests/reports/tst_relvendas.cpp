@@ -9,6 +9,7 @@
 #include "reports/TfrmRelVendasMensal.h"
 #include "tests/reports/RelatorioFixtures.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestDatabase.h"
 #include "ui/Accessibility.h"
 #include "ui/MessageService.h"
 
@@ -50,9 +51,7 @@ QStringList coluna(const TfrmRelVendasPadrao& frm, const char* campo)
     QStringList out;
     const int f = frm.cdsVendas->fieldIndex(QString::fromLatin1(campo));
     for (int r = 0; r < frm.cdsVendas->rowCount(); ++r) {
-        const QVariant v = frm.cdsVendas->rowValue(r, f);
-        out << (v.canConvert<Decimal>() && v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toPlainString()
-                                                                               : v.toString());
+        out << plainText(frm.cdsVendas->rowValue(r, f));
     }
     return out;
 }

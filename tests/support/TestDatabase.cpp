@@ -6,6 +6,7 @@
 #include "app/Tdm.h"
 #include "data/Clock.h"
 #include "data/DbError.h"
+#include "data/Decimal.h"
 #include "db/DatabaseScripts.h"
 
 #include <QFile>
@@ -97,6 +98,15 @@ void addSalonCustomers(TestSession& session)
                                 "VALUES (1, 'ANA CABELOS', 'ANA MARIA DA SILVA', 'F', '11', '99876-5432')"));
     session.exec(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA, RAZAOSOCIAL, INATIVO) "
                                 "VALUES (2, 'BRUNO BARBEARIA', 'BRUNO SOUZA ME', 'F')"));
+}
+
+QString plainText(const QVariant& value, const QString& null)
+{
+    if (!value.isValid() || value.isNull())
+        return null;
+    if (value.typeId() == qMetaTypeId<Decimal>())
+        return value.value<Decimal>().toPlainString();
+    return value.toString();
 }
 
 QVariant scalar(FbConnection& connection, const QString& sql)

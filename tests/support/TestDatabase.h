@@ -55,3 +55,7 @@ void addSalonCustomers(TestSession& session);
 
 // Value of a single-value query (fixtures and checks).
 QVariant scalar(FbConnection& connection, const QString& sql);
+
+// A value as plain text to compare: a decimal in the engine's literal form
+// ("1234.50"), a null as `null`, anything else as Qt writes it.
+QString plainText(const QVariant& value, const QString& null = {});

@@ -269,7 +269,7 @@ void buildInput(Status& st, IStatement* stmt, const QStringList& names, const Sq
     texts.resize(int(n));
     for (unsigned i = 0; i < n; ++i) {
         const QVariant v = params.value(names[int(i)]);
-        if (!v.isValid() || v.isNull())
+        if (isNullValue(v))
             continue;
         const int tid = v.typeId();
         if (tid == qMetaTypeId<Decimal>()) {
@@ -311,7 +311,7 @@ void buildInput(Status& st, IStatement* stmt, const QStringList& names, const Sq
         const QVariant v = params.value(names[int(i)]);
         unsigned char* p = out.buffer.data() + out.meta->getOffset(&st, i);
         short* nullFlag = reinterpret_cast<short*>(out.buffer.data() + out.meta->getNullOffset(&st, i));
-        if (!v.isValid() || v.isNull()) {
+        if (isNullValue(v)) {
             *nullFlag = -1;
             continue;
         }

@@ -111,8 +111,8 @@ static QString trimmedRight(const QString& s)
 
 int compareValues(const QVariant& a, const QVariant& b)
 {
-    const bool an = !a.isValid() || a.isNull();
-    const bool bn = !b.isValid() || b.isNull();
+    const bool an = isNullValue(a);
+    const bool bn = isNullValue(b);
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
     if (isNumeric(a) && isNumeric(b)) {

@@ -275,20 +275,19 @@ QVariant evalOperand(const Node& n, const FilterExpression::FieldLookup& field)
     case Node::Literal: return n.value;
     case Node::Upper: {
         const QVariant v = evalOperand(*n.left, field);
-        return v.isNull() || !v.isValid() ? v : QVariant(v.toString().toUpper());
+        return isNullValue(v) ? v : QVariant(v.toString().toUpper());
     }
     case Node::Lower: {
         const QVariant v = evalOperand(*n.left, field);
-        return v.isNull() || !v.isValid() ? v : QVariant(v.toString().toLower());
+        return isNullValue(v) ? v : QVariant(v.toString().toLower());
     }
     case Node::Trim: {
         const QVariant v = evalOperand(*n.left, field);
-        return v.isNull() || !v.isValid() ? v : QVariant(v.toString().trimmed());
+        return isNullValue(v) ? v : QVariant(v.toString().trimmed());
     }
     default: return {};
     }
 }
-
 
 // Brings a text literal compared with a number or a date to that kind.
 QVariant coerce(const QVariant& literal, const QVariant& other)

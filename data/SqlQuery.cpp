@@ -74,7 +74,7 @@ qint64 variantToInteger(const QVariant& v)
 
 Decimal variantToDecimal(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return {};
     if (v.typeId() == qMetaTypeId<Decimal>())
         return v.value<Decimal>();
@@ -90,7 +90,7 @@ QDate variantToDate(const QVariant& v)
 
 QString valueToText(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return {};
     const QLocale locale;
     switch (value.typeId()) {

@@ -1,6 +1,7 @@
 #include "registries/MargemBinding.h"
 
 #include "data/DbError.h"
+#include "data/FieldType.h"
 #include "registries/ProdutoMargem.h"
 #include "ui/DisplayFormat.h"
 
@@ -22,7 +23,7 @@ QLineEdit* MargemBinding::edit() const
 
 void MargemBinding::showValue(const QVariant& value, const FieldDef*)
 {
-    if (!value.isValid() || value.isNull() || value.typeId() != qMetaTypeId<Decimal>())
+    if (isNullValue(value) || value.typeId() != qMetaTypeId<Decimal>())
         edit()->clear();
     else
         edit()->setText(Produtos::textoMargem(value.value<Decimal>()));

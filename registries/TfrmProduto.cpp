@@ -28,7 +28,6 @@ const QString SqlListaAtivos = QStringLiteral("SELECT * FROM PRODUTO  WHERE INAT
 const QString SqlListaTodos = QStringLiteral("SELECT * FROM PRODUTO");
 const QString SqlProduto = QStringLiteral("SELECT * FROM PRODUTO WHERE ID = :ID");
 
-
 std::optional<Decimal> decimalOuVazio(const ClientDataSet* ds, const QString& field)
 {
     if (ds->isNull(field))

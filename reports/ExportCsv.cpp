@@ -35,7 +35,7 @@ QString campoTexto(QString texto)
 
 QString campo(const QVariant& valor, ColunaExportada::Tipo tipo)
 {
-    if (!valor.isValid() || valor.isNull())
+    if (isNullValue(valor))
         return {};
     switch (tipo) {
     case ColunaExportada::Tipo::Inteiro:

@@ -52,7 +52,7 @@ double numero(const QVariant& valor)
 void escrever(lxw_worksheet* folha, int linha, int coluna, const QVariant& valor, ColunaExportada::Tipo tipo,
               const Formatos& f)
 {
-    if (!valor.isValid() || valor.isNull())
+    if (isNullValue(valor))
         return;
     switch (tipo) {
     case ColunaExportada::Tipo::Inteiro:

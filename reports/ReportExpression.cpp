@@ -1,6 +1,7 @@
 #include "reports/ReportExpression.h"
 
 #include "data/Decimal.h"
+#include "data/FieldType.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -105,7 +106,7 @@ QString ReportExpression::evaluate(const std::function<QVariant(const QString&, 
 
 QString reportValueText(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return {};
     if (value.typeId() == qMetaTypeId<Decimal>())
         return value.value<Decimal>().format(QLocale());

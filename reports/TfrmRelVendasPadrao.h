@@ -30,7 +30,6 @@ struct DefinicaoRelatorio {
     QString nomeArquivo;         // stem of the proposed export name, e.g. "vendas-mensal"
 };
 
-
 class TfrmRelVendasPadrao : public QDialog {
     Q_OBJECT
 public:

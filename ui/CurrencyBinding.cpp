@@ -11,7 +11,7 @@
 namespace {
 std::optional<Decimal> asDecimal(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return std::nullopt;
     if (v.typeId() == qMetaTypeId<Decimal>())
         return v.value<Decimal>();

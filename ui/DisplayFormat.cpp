@@ -150,7 +150,7 @@ QString timeText(const QTime& time)
 
 QString valueDisplayText(const QVariant& value, bool currency)
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return {};
     if (value.typeId() == qMetaTypeId<Decimal>() && currency)
         return moneyText(value.value<Decimal>());

@@ -102,7 +102,7 @@ void addSalonCustomers(TestSession& session)
 
 QString plainText(const QVariant& value, const QString& null)
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return null;
     if (value.typeId() == qMetaTypeId<Decimal>())
         return value.value<Decimal>().toPlainString();

@@ -324,26 +324,27 @@ QString TfrmFluxoCaixa::texto(const char* field) const
     return cdsFluxoCaixa->isEmpty() ? QString() : cdsFluxoCaixa->asString(QLatin1String(field));
 }
 
-void TfrmFluxoCaixa::btnReceberClick()
+bool TfrmFluxoCaixa::linhaComConta()
 {
     if (cdsFluxoCaixa->isEmpty())
-        return;
+        return false;
     if (texto("ID_CONTA").isEmpty()) {
         Msg::information(QStringLiteral("Esta parcela não pertence a nenhuma conta."), this);
-        return;
+        return false;
     }
-    frmConta->Baixar(texto("ID_CONTA"), texto("ID"), texto("TIPO"));
+    return true;
+}
+
+void TfrmFluxoCaixa::btnReceberClick()
+{
+    if (linhaComConta())
+        frmConta->Baixar(texto("ID_CONTA"), texto("ID"), texto("TIPO"));
 }
 
 void TfrmFluxoCaixa::dbGridFluxoCaixaDblClick()
 {
-    if (cdsFluxoCaixa->isEmpty())
-        return;
-    if (texto("ID_CONTA").isEmpty()) {
-        Msg::information(QStringLiteral("Esta parcela não pertence a nenhuma conta."), this);
-        return;
-    }
-    frmConta->Visualizar(QString(), texto("ID_CONTA"), texto("TIPO"));
+    if (linhaComConta())
+        frmConta->Visualizar(QString(), texto("ID_CONTA"), texto("TIPO"));
 }
 
 // --- colours

@@ -75,6 +75,8 @@ private:
     void escreverFiguras(const FluxoCaixaFiguras& figuras);
     void marcarDesatualizado(const QString& motivo);
     QString texto(const char* field) const;
+    // A row is shown and belongs to an account; says so when it does not.
+    bool linhaComConta();
 
     Ui::TfrmFluxoCaixa* ui;
     GridBinding* m_grid = nullptr;

@@ -272,6 +272,22 @@ private Q_SLOTS:
         QCOMPARE(paginas->currentWidget()->objectName(), QStringLiteral("tsCadastro"));
     }
 
+    // A row without an account has nothing to settle or show: both say so.
+    void rowWithoutAccount()
+    {
+        start();
+        exec(QStringLiteral("INSERT INTO PARCELA (ID, VALOR, DATA_VENC) VALUES (1, 40.00, CURRENT_DATE)"));
+        mostrar();
+        QCOMPARE(ids(), QList<int>{1});
+        lista()->setRecNo(linhaDoId(1));
+        const QString aviso = QStringLiteral("Esta parcela não pertence a nenhuma conta.");
+        child<QPushButton>(frmFluxoCaixa, "btnReceber")->click();
+        QCOMPARE(m_msg->texts(), QStringList{aviso});
+        frmFluxoCaixa->dbGridFluxoCaixaDblClick();
+        QCOMPARE(m_msg->texts(), (QStringList{aviso, aviso}));
+        QVERIFY(!frmConta->isVisible());
+    }
+
     void opensOnTheCurrentWeek_data()
     {
         QTest::addColumn<QList<int>>("due");  // days of December 2026, one open row each

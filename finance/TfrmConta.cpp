@@ -340,11 +340,7 @@ void TfrmConta::mostrar()
 
 void TfrmConta::filtrarLista(const QString& field, const QString& number)
 {
-    bool ok = false;
-    const qlonglong n = number.trimmed().toLongLong(&ok);
-    // Text that is no number names no account.
-    ListFilter::apply(cdsListaConta, ok ? QStringLiteral("%1 = %2").arg(field).arg(n)
-                                        : QStringLiteral("%1 IS NULL AND %1 IS NOT NULL").arg(field));
+    ListFilter::apply(cdsListaConta, ListFilter::number(field, number));
 }
 
 void TfrmConta::edtBuscaFantasiaExit()

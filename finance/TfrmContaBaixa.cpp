@@ -25,14 +25,6 @@
 namespace {
 const QString kDinheiro = QStringLiteral("DINHEIRO");
 const QString kEstiloTroco = QStringLiteral("QLabel { font-size: 40px; font-weight: bold; color: #FF0000; }");
-
-QString filtroNumerico(const QString& field, const QString& number)
-{
-    bool ok = false;
-    const qlonglong n = number.trimmed().toLongLong(&ok);
-    return ok ? QStringLiteral("%1 = %2").arg(field).arg(n)
-              : QStringLiteral("%1 IS NULL AND %1 IS NOT NULL").arg(field);
-}
 } // namespace
 
 // --- the receive tab
@@ -190,8 +182,8 @@ void TfrmConta::Visualizar(const QString& idPedido, const QString& idConta, cons
     if (!alvo)
         return;
     alvo->mostrar();
-    ListFilter::apply(alvo->cdsListaConta, idPedido.isEmpty() ? filtroNumerico(QStringLiteral("ID"), idConta)
-                                                              : filtroNumerico(QStringLiteral("ID_PEDIDO"), idPedido));
+    ListFilter::apply(alvo->cdsListaConta, idPedido.isEmpty() ? ListFilter::number(QStringLiteral("ID"), idConta)
+                                                              : ListFilter::number(QStringLiteral("ID_PEDIDO"), idPedido));
     alvo->mostrarCadastro();
 }
 
@@ -204,9 +196,9 @@ void TfrmConta::Baixar(const QString& idConta, const QString& idParcela, const Q
 void TfrmConta::baixarNestaJanela(const QString& idConta, const QString& idParcela)
 {
     mostrar();
-    ListFilter::apply(cdsListaConta, filtroNumerico(QStringLiteral("ID"), idConta));
+    ListFilter::apply(cdsListaConta, ListFilter::number(QStringLiteral("ID"), idConta));
     mostrarCadastro();
-    ListFilter::apply(cdsParcela, filtroNumerico(QStringLiteral("ID"), idParcela));
+    ListFilter::apply(cdsParcela, ListFilter::number(QStringLiteral("ID"), idParcela));
     if (cdsParcela->isEmpty()) {
         Msg::information(QStringLiteral("Parcela não encontrada."), this);
         return;
@@ -228,7 +220,7 @@ bool TfrmConta::Pagos(const QString& idPedido, FbTransaction* transacao)
 {
     bool numero = false;
     const int pedido = int(idPedido.trimmed().toLongLong(&numero));
-    ListFilter::apply(cdsListaConta, filtroNumerico(QStringLiteral("ID_PEDIDO"), idPedido));
+    ListFilter::apply(cdsListaConta, ListFilter::number(QStringLiteral("ID_PEDIDO"), idPedido));
     mostrarCadastro();
     ListFilter::apply(cdsParcela, QStringLiteral("STATUS = 'PG'"));
     bool paga = !cdsParcela->isEmpty();

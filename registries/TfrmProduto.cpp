@@ -354,11 +354,7 @@ void TfrmProduto::edtBuscaCodExit()
     const QString texto = ui->edtBuscaCod->text().trimmed();
     if (texto.isEmpty())
         return;
-    bool numero = false;
-    const qlonglong id = texto.toLongLong(&numero);
-    // Only a number reaches the filter; other text finds no product.
-    ListFilter::apply(cdsListaProduto,
-                      numero ? QStringLiteral("ID = ") + QString::number(id) : QStringLiteral("ID IS NULL"));
+    ListFilter::apply(cdsListaProduto, ListFilter::number(QStringLiteral("ID"), texto));
 }
 
 void TfrmProduto::edtBuscaEANExit()

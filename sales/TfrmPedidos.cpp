@@ -270,11 +270,7 @@ void TfrmPedidos::dbClienteDblClick()
 
 void TfrmPedidos::filtrarLista(const QString& field, const QString& text, bool numeric)
 {
-    bool isNumber = false;
-    const qlonglong n = text.trimmed().toLongLong(&isNumber);
-    // A text that is no number never equals a number column: it matches nothing.
-    ListFilter::apply(cdsListaPedidos, numeric && isNumber ? QStringLiteral("%1 = %2").arg(field).arg(n)
-                                                           : ListFilter::equal(field, text));
+    ListFilter::apply(cdsListaPedidos, numeric ? ListFilter::number(field, text) : ListFilter::equal(field, text));
 }
 
 void TfrmPedidos::btnLimparFiltrosClick()

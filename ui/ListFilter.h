@@ -12,6 +12,9 @@ namespace ListFilter {
 void apply(ClientDataSet* list, const QString& expression);
 // "FIELD = 'text'": the typed text exactly.
 QString equal(const QString& field, const QString& text);
+// "FIELD = 123" for a number column; typed text that is no whole number
+// names no row, so the expression matches none.
+QString number(const QString& field, const QString& text);
 // The operand of a LIKE finding the text anywhere, in upper case as stored.
 QString containing(const QString& text);
 // "FIELD CONTAINING 'text'": rows whose field holds the typed text anywhere,

@@ -3,6 +3,7 @@
 
 #include "tests/ui/LocalDataSet.h"
 #include "ui/GridBinding.h"
+#include "ui/ListFilter.h"
 #include "ui/MessageService.h"
 #include "ui/RowStyle.h"
 
@@ -56,6 +57,27 @@ private Q_SLOTS:
 
     void init() { openCache(fillInstallments); }
     void cleanup() { closeCache(); }
+
+    // A search by code: a whole number finds its row; any other text, none.
+    void numberSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("code") << "3" << 1;
+        QTest::newRow("spaces around") << " 2 " << 1;
+        QTest::newRow("no such code") << "9" << 0;
+        QTest::newRow("letters") << "abc" << 0;
+        QTest::newRow("decimal") << "1.5" << 0;
+        QTest::newRow("quote") << "1' OR '1'='1" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void numberSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, rows);
+        ListFilter::apply(m_ds, ListFilter::number(QStringLiteral("ID"), typed));
+        QCOMPARE(m_ds->rowCount(), rows);
+    }
 
     void titlesAndCells()
     {

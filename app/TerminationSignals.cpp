@@ -1,6 +1,6 @@
 #include "app/TerminationSignals.h"
 
-#include "app/AppExit.h"
+#include "session/AppExit.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "app/TfrmLogin.h"
 
 #include "app/AgendaPicture.h"
-#include "app/AppExit.h"
-#include "app/Tdm.h"
+#include "session/AppExit.h"
+#include "session/Tdm.h"
 #include "data/Clock.h"
 #include "app/ScreenCatalog.h"
 #include "ui/MessageService.h"

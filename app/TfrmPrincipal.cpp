@@ -1,10 +1,10 @@
 #include "app/TfrmPrincipal.h"
 
-#include "app/AppExit.h"
+#include "session/AppExit.h"
 #include "app/ScreenCatalog.h"
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "app/TfrmLogin.h"
-#include "app/VerificaEstruturaBD.h"
+#include "session/VerificaEstruturaBD.h"
 #include "app/TerminationSignals.h"
 #include "ui/MessageService.h"
 #include "ui/SafeDelete.h"

@@ -2,10 +2,10 @@
 // the main window (whose creation runs the login), then the shared screens,
 // then the event loop. A failed start ends before the login.
 
-#include "app/AppExit.h"
+#include "session/AppExit.h"
 #include "app/SharedScreens.h"
 #include "app/Startup.h"
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "app/TerminationSignals.h"
 #include "app/TfrmPrincipal.h"
 

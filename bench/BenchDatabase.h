@@ -3,9 +3,9 @@
 // opens its own (configuration file naming it, data module as `dm`), for the
 // benchmark programs that time whole screens.
 
-#include "app/AppConfig.h"
-#include "app/IniFile.h"
-#include "app/Tdm.h"
+#include "session/AppConfig.h"
+#include "session/IniFile.h"
+#include "session/Tdm.h"
 #include "db/DatabaseScripts.h"
 
 #include <QTemporaryDir>

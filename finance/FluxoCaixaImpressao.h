@@ -3,7 +3,7 @@
 // order and with its running balance, the filters in force in the heading
 // and the three figures at the end, as a list report.
 
-#include "reports/ReportTable.h"
+#include "report/ReportTable.h"
 
 #include <QDateTime>
 #include <QStringList>

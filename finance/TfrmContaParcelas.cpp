@@ -6,7 +6,7 @@
 
 #include "ui_TfrmConta.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
 #include "data/DbError.h"

@@ -2,7 +2,7 @@
 
 #include "ui_TfrmFluxoCaixa.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
 #include "data/DataSource.h"
@@ -15,7 +15,7 @@
 #include "finance/FluxoCaixaRazao.h"
 #include "finance/FluxoCaixaSemana.h"
 #include "finance/TfrmConta.h"
-#include "reports/ReportPreview.h"
+#include "report/ReportPreview.h"
 #include "ui/DisplayFormat.h"
 #include "ui/GridBinding.h"
 #include "ui/ListFilter.h"

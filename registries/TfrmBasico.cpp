@@ -2,7 +2,7 @@
 
 #include "ui_TfrmBasico.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/Clock.h"
 #include "data/DataChain.h"
 #include "finance/FluxoCaixaCliente.h"

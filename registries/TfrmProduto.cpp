@@ -2,7 +2,7 @@
 
 #include "ui_TfrmProduto.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/DataChain.h"
 #include "registries/MargemBinding.h"
 #include "registries/ProdutoMargem.h"

@@ -2,7 +2,7 @@
 
 #include "ui_TfrmBasico.h"
 
-#include "app/PasswordHash.h"
+#include "session/PasswordHash.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
 #include "ui/MessageService.h"

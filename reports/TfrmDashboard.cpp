@@ -2,7 +2,7 @@
 
 #include "ui_TfrmDashboard.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/Clock.h"
 #include "reports/DashboardConsultas.h"
 #include "reports/DashboardGrafico.h"

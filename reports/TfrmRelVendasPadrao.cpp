@@ -2,7 +2,7 @@
 
 #include "ui_TfrmRelVendasPadrao.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/Clock.h"
 #include "data/DataChain.h"
 #include "reports/ExportTabela.h"

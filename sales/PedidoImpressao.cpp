@@ -1,7 +1,7 @@
 #include "sales/PedidoImpressao.h"
 
-#include "reports/ReportPreview.h"
-#include "reports/ReportTemplateReader.h"
+#include "report/ReportPreview.h"
+#include "report/ReportTemplateReader.h"
 #include "ui/MessageService.h"
 
 #include <QCoreApplication>

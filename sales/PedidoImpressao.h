@@ -4,8 +4,8 @@
 // "Cliente", "Empresa") and the preview. The template is read at every
 // print, so an installer's change shows at once.
 
-#include "reports/ReportDataSet.h"
-#include "reports/ReportDefinition.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportDefinition.h"
 
 #include <QString>
 

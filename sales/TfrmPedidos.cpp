@@ -2,7 +2,7 @@
 
 #include "ui_TfrmPedidos.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
 #include "data/DataChain.h"

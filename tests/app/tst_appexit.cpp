@@ -1,7 +1,7 @@
 // Ending the application is a request: the handler that asks goes on with
 // its remaining steps, boxes included, and only then the run ends.
 
-#include "app/AppExit.h"
+#include "session/AppExit.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

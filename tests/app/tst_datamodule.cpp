@@ -1,11 +1,11 @@
 // Start of the data module: Config.ini, the file check, the connection and
 // its error boxes; keys from generators; reconnecting; signing in.
 
-#include "app/AppConfig.h"
-#include "app/AppExit.h"
-#include "app/IniFile.h"
-#include "app/PasswordHash.h"
-#include "app/Tdm.h"
+#include "session/AppConfig.h"
+#include "session/AppExit.h"
+#include "session/IniFile.h"
+#include "session/PasswordHash.h"
+#include "session/Tdm.h"
 #include "data/FbConnection.h"
 #include "data/Clock.h"
 #include "tests/support/TestDatabase.h"

@@ -3,7 +3,7 @@
 // open beside it and ends the run; an agenda closed while one of its own
 // message boxes is open is not destroyed under that box.
 
-#include "app/AppExit.h"
+#include "session/AppExit.h"
 #include "app/TfrmPrincipal.h"
 #include "sales/TfrmAgendaDeHorarios.h"
 #include "tests/support/TestDatabase.h"

@@ -1,9 +1,9 @@
 // The sign-in dialog driven as a person would: messages with their focus,
 // the default-user hint, the first-run company registration.
 
-#include "app/AppExit.h"
-#include "app/PasswordHash.h"
-#include "app/Tdm.h"
+#include "session/AppExit.h"
+#include "session/PasswordHash.h"
+#include "session/Tdm.h"
 #include "app/TfrmLogin.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"

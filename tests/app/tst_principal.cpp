@@ -1,8 +1,8 @@
 // The main window: the login run at its creation, the title with the
 // version date, the menu tree, opening screens and the updater.
 
-#include "app/AppExit.h"
-#include "app/Tdm.h"
+#include "session/AppExit.h"
+#include "session/Tdm.h"
 #include "app/TfrmPrincipal.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"

@@ -7,9 +7,9 @@
 // it opens the data module from that folder's Config.ini and answers the
 // commands "ler", "gravar <nome>" and "fim" on its standard input.
 
-#include "app/AppConfig.h"
-#include "app/IniFile.h"
-#include "app/Tdm.h"
+#include "session/AppConfig.h"
+#include "session/IniFile.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/Provider.h"

@@ -2,9 +2,9 @@
 // table, the procedures, the agenda's user column, the text comparisons of
 // dates in the short format, and the error boxes.
 
-#include "app/AppExit.h"
-#include "app/Tdm.h"
-#include "app/VerificaEstruturaBD.h"
+#include "session/AppExit.h"
+#include "session/Tdm.h"
+#include "session/VerificaEstruturaBD.h"
 #include "data/Clock.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"

@@ -1,7 +1,7 @@
 // The dataset chain against a real database: reading CHAR values, writing
 // changes back, refusing rows changed meanwhile, filters and aggregates.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"

@@ -1,7 +1,7 @@
 // The cash-flow ledger procedures: order, running balance, positions, the
 // per-type restart, names of customers and suppliers, one row per installment.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/FbConnection.h"
 #include "tests/support/TestDatabase.h"
 

@@ -4,7 +4,7 @@
 // windows, with recorded message boxes; helpers to seed accounts and read
 // them back. Today is 13/12/2026.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "finance/FluxoCaixaLink.h"

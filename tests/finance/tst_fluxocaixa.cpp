@@ -2,7 +2,7 @@
 // payment-type choice, the searches, the current week, settling from a row,
 // the refresh asked by the accounts windows, and a tick that fails.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "app/TfrmPrincipal.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
@@ -10,7 +10,7 @@
 #include "finance/FluxoCaixaLink.h"
 #include "finance/TfrmConta.h"
 #include "finance/TfrmFluxoCaixa.h"
-#include "reports/ReportPreview.h"
+#include "report/ReportPreview.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/SharedWindows.h"
 #include "tests/support/TestDatabase.h"

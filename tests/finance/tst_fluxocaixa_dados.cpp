@@ -4,8 +4,8 @@
 // deleting accounts and installments), type by type; and a customer's
 // installments follow the ledger's rule of whose installment it is.
 
-#include "app/Tdm.h"
-#include "app/VerificaEstruturaBD.h"
+#include "session/Tdm.h"
+#include "session/VerificaEstruturaBD.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/SqlQuery.h"

@@ -11,7 +11,7 @@
 // the ledger and the orders stay as they were, and a refused text is said
 // so and the box shows the last good value again.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/Decimal.h"
 #include "finance/FluxoCaixaLink.h"

@@ -5,7 +5,7 @@
 #include "tests/registries/RegistryFixtures.h"
 #include "tests/support/TestDatabase.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmFornecedor.h"
 #include "ui/MessageService.h"

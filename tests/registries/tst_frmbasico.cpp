@@ -6,7 +6,7 @@
 #include "tests/registries/RegistryFixtures.h"
 #include "tests/support/TestDatabase.h"
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "ui/Bind.h"
 #include "ui/MaskBinding.h"
 #include "ui/MessageService.h"

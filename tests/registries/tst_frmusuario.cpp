@@ -5,8 +5,8 @@
 #include "tests/registries/RegistryFixtures.h"
 #include "tests/support/TestDatabase.h"
 
-#include "app/PasswordHash.h"
-#include "app/Tdm.h"
+#include "session/PasswordHash.h"
+#include "session/Tdm.h"
 #include "registries/TfrmUsuario.h"
 #include "ui/MessageService.h"
 

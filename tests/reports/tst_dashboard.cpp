@@ -4,7 +4,7 @@
 // and the per-tab reloading rule. Also the menu entries of the reports.
 
 #include "app/ScreenCatalog.h"
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "reports/DashboardGrafico.h"
 #include "reports/DashboardLegenda.h"
 #include "reports/TfrmDashboard.h"

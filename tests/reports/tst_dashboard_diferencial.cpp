@@ -6,8 +6,8 @@
 // rows and values that the query over CAIXA gives, month by month. Also the
 // start-up step that creates the indexes those queries read through.
 
-#include "app/Tdm.h"
-#include "app/VerificaEstruturaRelatorios.h"
+#include "session/Tdm.h"
+#include "session/VerificaEstruturaRelatorios.h"
 #include "reports/DashboardConsultas.h"
 #include "reports/TfrmDashboard.h"
 #include "reports/TfrmRelProdutosMaisVendidos.h"

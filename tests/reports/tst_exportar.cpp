@@ -3,7 +3,7 @@
 // checked (money as numbers in a currency format, dates as dates), the
 // proposed name, a cancelled choice and a file that cannot be written.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "reports/TfrmRelVendasCliente.h"
 #include "reports/TfrmRelVendasMensal.h"
 #include "tests/reports/RelatorioFixtures.h"

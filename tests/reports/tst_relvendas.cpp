@@ -3,7 +3,7 @@
 // orders, the order of equal revenues, the month and year filter (also typed
 // wrong), the telephone column and the menu that opens them.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "reports/TfrmRelProdutosMaisVendidos.h"
 #include "reports/TfrmRelVendasCliente.h"
 #include "reports/TfrmRelVendasMensal.h"

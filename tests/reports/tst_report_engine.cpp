@@ -3,12 +3,12 @@
 // quote out over pages, the generic list report, and PDFs read back.
 
 #include "data/Decimal.h"
-#include "reports/ReportDataSet.h"
-#include "reports/ReportDocument.h"
-#include "reports/ReportExpression.h"
-#include "reports/ReportRenderer.h"
-#include "reports/ReportTable.h"
-#include "reports/ReportTemplateReader.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportDocument.h"
+#include "report/ReportExpression.h"
+#include "report/ReportRenderer.h"
+#include "report/ReportTable.h"
+#include "report/ReportTemplateReader.h"
 #include "sales/PedidoImpressao.h"
 
 #include <QFile>

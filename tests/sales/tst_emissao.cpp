@@ -6,12 +6,12 @@
 // that open an emitted order. With LUMERIO_REPORT_SHOTS=<folder> a picture of
 // the emitted-orders screen is kept there.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/Clock.h"
 #include "data/FbConnection.h"
 #include "finance/TfrmConta.h"
-#include "reports/ReportPreview.h"
+#include "report/ReportPreview.h"
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
 #include "tests/support/GuiDriver.h"

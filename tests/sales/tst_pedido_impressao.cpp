@@ -5,8 +5,8 @@
 // With LUMERIO_REPORT_SHOTS=<folder> the PDFs and a picture of the preview
 // are kept there for a person to look at.
 
-#include "app/Tdm.h"
-#include "reports/ReportPreview.h"
+#include "session/Tdm.h"
+#include "report/ReportPreview.h"
 #include "sales/PedidoImpressao.h"
 #include "sales/TfrmPedidos.h"
 #include "tests/support/GuiDriver.h"

@@ -3,7 +3,7 @@
 // changing and deleting items, saving header and items as one, and the two
 // operations the agenda calls.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "data/ClientDataSet.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"

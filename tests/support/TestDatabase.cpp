@@ -1,9 +1,9 @@
 #include "tests/support/TestDatabase.h"
 
-#include "app/AppExit.h"
-#include "app/AppConfig.h"
-#include "app/IniFile.h"
-#include "app/Tdm.h"
+#include "session/AppExit.h"
+#include "session/AppConfig.h"
+#include "session/IniFile.h"
+#include "session/Tdm.h"
 #include "data/Clock.h"
 #include "data/DbError.h"
 #include "data/Decimal.h"

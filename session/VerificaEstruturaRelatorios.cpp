@@ -1,7 +1,7 @@
-#include "app/VerificaEstruturaRelatorios.h"
+#include "session/VerificaEstruturaRelatorios.h"
 
-#include "app/AppExit.h"
-#include "app/Tdm.h"
+#include "session/AppExit.h"
+#include "session/Tdm.h"
 #include "ui/MessageService.h"
 
 #include <QPair>

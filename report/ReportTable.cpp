@@ -1,6 +1,6 @@
-#include "reports/ReportTable.h"
+#include "report/ReportTable.h"
 
-#include "reports/ReportPreview.h"
+#include "report/ReportPreview.h"
 
 namespace {
 

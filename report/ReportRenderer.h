@@ -4,9 +4,9 @@
 // and then the detail rows, which flow onto further pages; the summary after
 // the last row; the page footer at the bottom of every page.
 
-#include "reports/ReportDataSet.h"
-#include "reports/ReportDefinition.h"
-#include "reports/ReportDocument.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportDefinition.h"
+#include "report/ReportDocument.h"
 
 class ReportRenderer {
 public:

@@ -1,4 +1,4 @@
-#include "reports/ReportDocument.h"
+#include "report/ReportDocument.h"
 
 #include <QFileInfo>
 #include <QFont>

@@ -1,8 +1,8 @@
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 
-#include "app/AppExit.h"
-#include "app/PasswordHash.h"
-#include "app/VerificaEstruturaBD.h"
+#include "session/AppExit.h"
+#include "session/PasswordHash.h"
+#include "session/VerificaEstruturaBD.h"
 #include "data/DbError.h"
 #include "ui/MessageService.h"
 

@@ -7,7 +7,7 @@
 // For comparison it times the dashboard's figures read through the ledger
 // procedure, as a straight port would.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchTiming.h"
 #include "data/FbConnection.h"

@@ -18,8 +18,8 @@
 // format money and dates before handing them over. Column widths are in
 // millimetres; wider than the page, they are narrowed in proportion.
 
-#include "reports/ReportDataSet.h"
-#include "reports/ReportDefinition.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportDefinition.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "app/VerificaEstruturaBD.h"
+#include "session/VerificaEstruturaBD.h"
 
-#include "app/AppExit.h"
-#include "app/Tdm.h"
-#include "app/VerificaEstruturaRelatorios.h"
+#include "session/AppExit.h"
+#include "session/Tdm.h"
+#include "session/VerificaEstruturaRelatorios.h"
 #include "data/Clock.h"
 #include "db/DatabaseScripts.h"
 #include "ui/MessageService.h"

@@ -4,15 +4,15 @@
 // installments in one transaction, then the receivable shown), on a fresh
 // database. Prints the median of several runs in milliseconds.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchTiming.h"
 #include "data/ClientDataSet.h"
 #include "data/Decimal.h"
 #include "data/FbConnection.h"
 #include "finance/TfrmConta.h"
-#include "reports/ReportDocument.h"
-#include "reports/ReportRenderer.h"
+#include "report/ReportDocument.h"
+#include "report/ReportRenderer.h"
 #include "sales/PedidoImpressao.h"
 #include "sales/TfrmPedidos.h"
 #include "ui/MessageService.h"

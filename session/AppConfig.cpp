@@ -1,6 +1,6 @@
-#include "app/AppConfig.h"
+#include "session/AppConfig.h"
 
-#include "app/IniFile.h"
+#include "session/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "reports/ReportDataSet.h"
+#include "report/ReportDataSet.h"
 
 #include "data/ClientDataSet.h"
 

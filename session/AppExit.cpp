@@ -1,4 +1,4 @@
-#include "app/AppExit.h"
+#include "session/AppExit.h"
 
 #include <QCoreApplication>
 #include <QThread>

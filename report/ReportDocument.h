@@ -3,7 +3,7 @@
 // millimetres from the paper's top-left corner, ready to be painted on any
 // paged device (the preview's printer, a printer, a PDF file).
 
-#include "reports/ReportDefinition.h"
+#include "report/ReportDefinition.h"
 
 class QPagedPaintDevice;
 class QPainter;

@@ -4,9 +4,9 @@
 // "Salvar PDF". It keeps its own copy of the definition and the data, so it
 // can lay the pages out again after a page setup.
 
-#include "reports/ReportDataSet.h"
-#include "reports/ReportDefinition.h"
-#include "reports/ReportDocument.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportDefinition.h"
+#include "report/ReportDocument.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "reports/ReportTemplateReader.h"
+#include "report/ReportTemplateReader.h"
 
 #include <QFile>
 #include <QHash>

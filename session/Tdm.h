@@ -2,7 +2,7 @@
 // The data module: the one connection, the shared query, the company list,
 // the signed-in user's row and the session of the run.
 
-#include "app/AppConfig.h"
+#include "session/AppConfig.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
 #include "data/FbConnection.h"

@@ -5,7 +5,7 @@
 // installment. Prints the median of several runs in ms and its ratio to a
 // plain count of the installments.
 
-#include "app/Tdm.h"
+#include "session/Tdm.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchTiming.h"
 #include "data/ClientDataSet.h"

@@ -1,6 +1,6 @@
-#include "reports/ReportRenderer.h"
+#include "report/ReportRenderer.h"
 
-#include "reports/ReportExpression.h"
+#include "report/ReportExpression.h"
 
 #include <QHash>
 

@@ -19,7 +19,7 @@
 // the band grows). In a text, \n starts a new line and \\ is a backslash.
 // The README shows a whole template.
 
-#include "reports/ReportDefinition.h"
+#include "report/ReportDefinition.h"
 
 class ReportTemplateReader {
 public:

@@ -1,6 +1,6 @@
-#include "reports/ReportPreview.h"
+#include "report/ReportPreview.h"
 
-#include "reports/ReportRenderer.h"
+#include "report/ReportRenderer.h"
 #include "ui/MessageService.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "reports/ReportDefinition.h"
+#include "report/ReportDefinition.h"
 
 namespace {
 struct BandName {

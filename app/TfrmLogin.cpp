@@ -2,6 +2,7 @@
 
 #include "app/AgendaPicture.h"
 #include "session/AppExit.h"
+#include "session/StartupLog.h"
 #include "session/Tdm.h"
 #include "data/Clock.h"
 #include "app/ScreenCatalog.h"
@@ -62,6 +63,7 @@ void TfrmLogin::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    qCInfo(lcInicio) << "janela de entrada aberta";
     // After the window is up, so the boxes have it as their parent.
     QTimer::singleShot(0, this, [this] { guarded(this, [this] { FormShow(); }); });
 }

@@ -1,6 +1,7 @@
 #include "app/TfrmPrincipal.h"
 
 #include "session/AppExit.h"
+#include "session/AppVersion.h"
 #include "app/ScreenCatalog.h"
 #include "session/Tdm.h"
 #include "app/TfrmLogin.h"
@@ -65,14 +66,28 @@ void TfrmPrincipal::FormCreate()
     guarded(this, [this] { definirTitulo(); });
 }
 
-void TfrmPrincipal::definirTitulo()
+QString TfrmPrincipal::dataDaEstrutura() const
 {
     SqlQuery* q = dm->sqlBusca;
     q->close();
     q->setSql(QStringLiteral("SELECT DATA FROM UPDATES"));
     q->open();
-    const QString versao = VerificaEstruturaBD::dateText(q->asDate(QStringLiteral("DATA")));
-    setWindowTitle(QStringLiteral("Lumerio | Controle de Sua Agenda | Data da Versão - ") + versao);
+    return VerificaEstruturaBD::dateText(q->asDate(QStringLiteral("DATA")));
+}
+
+void TfrmPrincipal::definirTitulo()
+{
+    setWindowTitle(QStringLiteral("Lumerio | Controle de Sua Agenda | Data da Versão - ") + dataDaEstrutura());
+}
+
+void TfrmPrincipal::acSobreExecute()
+{
+    const AppConfig& config = dm->config();
+    Msg::information(QStringLiteral("Lumerio versão %1\nEstrutura do banco de dados: %2\n\n"
+                                    "Configuração: %3\nBanco de dados: %4")
+                         .arg(AppVersion::number(), dataDaEstrutura(), QDir::toNativeSeparators(config.path()),
+                              config.databasePath()),
+                     this);
 }
 
 void TfrmPrincipal::abrirModal(const std::function<std::unique_ptr<QDialog>()>& criar, const QString& prefixoErro)
@@ -111,6 +126,7 @@ void TfrmPrincipal::ligarAcoes()
     }
     ui->acAtualizar->setEnabled(true);
     connect(ui->acAtualizar, &QAction::triggered, this, [this] { guarded(this, [this] { acAtualizarExecute(); }); });
+    connect(ui->acSobre, &QAction::triggered, this, guardedHandler(this, &TfrmPrincipal::acSobreExecute));
 }
 
 void TfrmPrincipal::acAtualizarExecute()

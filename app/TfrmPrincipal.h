@@ -1,6 +1,7 @@
 #pragma once
 // The main window: a menu from which every screen opens. Its creation runs
-// the login; after a sign-in the title shows the structure-version date.
+// the login; after a sign-in the title shows the structure-version date, and
+// the About box the program's version beside it.
 
 #include <QMainWindow>
 #include <QSize>
@@ -36,6 +37,8 @@ public:
     void abrirAoLado(QWidget* tela);
 
     void acAtualizarExecute();
+    // The About box: version, structure date and where the data is.
+    void acSobreExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -44,6 +47,7 @@ private:
     void FormCreate();
     void ligarAcoes();
     void definirTitulo();
+    QString dataDaEstrutura() const;
 
     std::unique_ptr<Ui::TfrmPrincipal> ui;
     int TelaWidth = 0;

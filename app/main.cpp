@@ -1,10 +1,15 @@
 // Start-up: the data module first (connection and structure upgrade), then
 // the main window (whose creation runs the login), then the shared screens,
-// then the event loop. A failed start ends before the login.
+// then the event loop. A failed start ends before the login. --version and
+// --help answer before any of it, without a display.
 
 #include "session/AppExit.h"
+#include "session/AppPaths.h"
+#include "session/FirstStart.h"
+#include "app/CommandLine.h"
 #include "app/SharedScreens.h"
 #include "app/Startup.h"
+#include "session/StartupLog.h"
 #include "session/Tdm.h"
 #include "app/TerminationSignals.h"
 #include "app/TfrmPrincipal.h"
@@ -14,13 +19,22 @@
 
 int main(int argc, char** argv)
 {
+    if (CommandLine::answer(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     // Before the embedded engine starts its threads: they inherit the mask.
     TerminationSignals::install();
     Startup::configureApplication(app);
 
-    Tdm module(QCoreApplication::applicationDirPath());
+    // Beside the executable (portable copy, build tree) or in the user's data
+    // folder (installed); an installed program makes its database on first start.
+    const AppPaths::Layout layout = AppPaths::current();
+    qCInfo(lcInicio).noquote() << (layout.installed ? "programa instalado;" : "cópia portátil;") << "dados em"
+                               << layout.dataFolder << "; modelos em" << layout.readOnlyFolder;
+    Tdm module(layout.dataFolder);
     dm = &module;
+    if (layout.installed && !FirstStart::prepare(module.config()))
+        return 1;
     if (!module.DataModuleCreate())
         return 1;
 

@@ -2,9 +2,9 @@
 
 #include "report/ReportPreview.h"
 #include "report/ReportTemplateReader.h"
+#include "session/AppPaths.h"
 #include "ui/MessageService.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ QString mensagemModelo(const QString& caminho, const ReportError& e)
 
 QString caminhoModelo()
 {
-    const QString folder = pastaModelo().isEmpty() ? QCoreApplication::applicationDirPath() : pastaModelo();
+    const QString folder = pastaModelo().isEmpty() ? AppPaths::current().readOnlyFolder : pastaModelo();
     return QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Report/Pedido.fr3")));
 }
 

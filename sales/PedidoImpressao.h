@@ -1,6 +1,7 @@
 #pragma once
-// The printed order (a quote headed "ORÇAMENTO"): the template beside the
-// executable, the four datasets it reads ("Pedido", "ItensPedido",
+// The printed order (a quote headed "ORÇAMENTO"): the template among the
+// program's read-only files (beside the executable, or share/lumerio when
+// installed), the four datasets it reads ("Pedido", "ItensPedido",
 // "Cliente", "Empresa") and the preview. The template is read at every
 // print, so an installer's change shows at once.
 
@@ -15,9 +16,9 @@ class ReportPreview;
 
 namespace PedidoImpressao {
 
-// The executable's folder + Report/Pedido.fr3, with the platform's separator.
+// The read-only folder + Report/Pedido.fr3, with the platform's separator.
 QString caminhoModelo();
-// Tests point the template's folder elsewhere; empty restores the executable's.
+// Tests point the template's folder elsewhere; empty restores the program's.
 void setPastaModelo(const QString& folder);
 
 // The layout the build installs as the template, kept inside the program.

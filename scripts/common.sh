@@ -12,6 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev unzip
   xvfb xauth
   poppler-utils
+  desktop-file-utils appstream dpkg-dev lintian librsvg2-bin
 )
 
 install_missing() {

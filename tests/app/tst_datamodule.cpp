@@ -3,6 +3,7 @@
 
 #include "session/AppConfig.h"
 #include "session/AppExit.h"
+#include "session/FirstStart.h"
 #include "session/IniFile.h"
 #include "session/PasswordHash.h"
 #include "session/Tdm.h"
@@ -11,7 +12,9 @@
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +115,79 @@ private Q_SLOTS:
         else
             QCOMPARE(boxes.lastText(), message);
         QVERIFY(!module.Conexao->isOpen());
+    }
+
+    // An installed program's first start: the user's data folder, a new
+    // database with the first-run user and the agenda's hours, Config.ini
+    // naming it. A provisional file left by a start cut short is replaced.
+    void installedFirstStartMakesItsDatabase()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("casa/.local/share/Lumerio"));
+        const QString banco = folder + QStringLiteral("/DADOS/DADOS.FDB");
+        QDir().mkpath(folder + QStringLiteral("/DADOS"));
+        QFile cut(banco + QStringLiteral(".novo"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write("metade de um banco");
+        cut.close();
+
+        RecordingMessageService boxes;
+        Tdm module(folder);
+        QVERIFY(FirstStart::prepare(module.config()));
+        QVERIFY(module.DataModuleCreate());
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.lastText()));
+        QVERIFY(QFileInfo(banco).isFile());
+        QVERIFY(!QFile::exists(banco + QStringLiteral(".novo")));
+        QCOMPARE(module.config().databasePath(), banco);
+        QVERIFY(module.UsuarioPadraoDisponivel());
+        QVERIFY(scalar(*module.Conexao, QStringLiteral("SELECT COUNT(*) FROM HORA")).toInt() > 0);
+    }
+
+    // What the first start finds is left as it is: a database named by an
+    // existing Config.ini is never made in its place, and an existing file at
+    // the default path is never replaced.
+    void installedFirstStartLeavesExistingFilesAlone_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Config.ini, no database") << "config" << "Arquivo do banco de dados não encontrado em: <banco>";
+        QTest::newRow("a file at the default path") << "file" << "Erro ao conectar no banco de dados:\n";
+        QTest::newRow("a file where the folder goes") << "blocked" << "Não foi possível criar a pasta de dados: <pasta>";
+    }
+    void installedFirstStartLeavesExistingFilesAlone()
+    {
+        QFETCH(QString, found);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Lumerio"));
+        const QString pasta = folder + QStringLiteral("/DADOS");
+        const QString banco = pasta + QStringLiteral("/DADOS.FDB");
+        const QByteArray junk = "isto nao e um banco";
+        QDir().mkpath(found == QLatin1String("file") ? pasta : folder);
+        if (found == QLatin1String("config")) {
+            AppConfig(folder).createIfMissing();
+        } else {
+            QFile f(found == QLatin1String("file") ? banco : pasta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(junk);
+        }
+        RecordingMessageService boxes;
+        Tdm module(folder);
+        QVERIFY(!FirstStart::prepare(module.config()) || !module.DataModuleCreate());
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().kind, MessageService::Kind::Error);
+        message.replace(QStringLiteral("<banco>"), banco).replace(QStringLiteral("<pasta>"), pasta);
+        if (message.endsWith(QLatin1Char('\n')))
+            QVERIFY2(boxes.lastText().startsWith(message), qPrintable(boxes.lastText()));
+        else
+            QCOMPARE(boxes.lastText(), message);
+        if (found == QLatin1String("file")) {
+            QFile f(banco);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), junk);
+        } else {
+            QVERIFY(!QFileInfo(banco).isFile());
+        }
     }
 
     void generatorsAndReconnect()

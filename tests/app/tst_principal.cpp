@@ -2,6 +2,7 @@
 // version date, the menu tree, opening screens and the updater.
 
 #include "session/AppExit.h"
+#include "session/AppVersion.h"
 #include "session/Tdm.h"
 #include "app/TfrmPrincipal.h"
 #include "tests/support/TestDatabase.h"
@@ -85,10 +86,28 @@ private Q_SLOTS:
             "[Relatórios]", "  [Financeiro]", "    Dashboard", "  -", "  [ Vendas]", "    Produtos Mais Vendidos",
             "    Vendas por Cliente", "    Vendas Mensal",
             "[Administrador]", "  Empresa", "  Cadastro de Usuários",
-            "[Configurações]", "  Atualizar"};
+            "[Configurações]", "  Atualizar",
+            "[Ajuda]", "  Sobre o Lumerio"};
         QCOMPARE(tree, expected);
-        for (const char* name : {"acClientes", "acAgenda", "acEmpresa", "acAtualizar", "acFluxoDeCaixa"})
+        for (const char* name : {"acClientes", "acAgenda", "acEmpresa", "acAtualizar", "acFluxoDeCaixa", "acSobre"})
             QVERIFY2(w.findChild<QAction*>(name), name);
+    }
+
+    // The About box: the program's version beside the structure's date, and
+    // where this copy keeps its configuration and database.
+    void aboutShowsVersionAndStructureDate()
+    {
+        TestSession s;
+        LoginAnswer ok(true);
+        TfrmPrincipal w;
+        RecordingMessageService boxes;
+        w.findChild<QAction*>(QStringLiteral("acSobre"))->trigger();
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().kind, MessageService::Kind::Information);
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("Lumerio versão %1\nEstrutura do banco de dados: 01/09/2025\n\n"
+                                "Configuração: %2\nBanco de dados: %3")
+                     .arg(AppVersion::number(), s.dm().config().path(), s.database().path()));
     }
 
     void opensScreensByTheScreenSizeRule_data()

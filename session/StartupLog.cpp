@@ -1,0 +1,3 @@
+#include "session/StartupLog.h"
+
+Q_LOGGING_CATEGORY(lcInicio, "lumerio.inicio", QtWarningMsg)

@@ -29,8 +29,10 @@ int main(int argc, char** argv)
     // Beside the executable (portable copy, build tree) or in the user's data
     // folder (installed); an installed program makes its database on first start.
     const AppPaths::Layout layout = AppPaths::current();
-    qCInfo(lcInicio).noquote() << (layout.installed ? "programa instalado;" : "cópia portátil;") << "dados em"
-                               << layout.dataFolder << "; modelos em" << layout.readOnlyFolder;
+    qCInfo(lcInicio).noquote() << QStringLiteral("%1; dados em %2; modelos em %3")
+                                      .arg(layout.installed ? QStringLiteral("programa instalado")
+                                                            : QStringLiteral("cópia portátil"),
+                                           layout.dataFolder, layout.readOnlyFolder);
     Tdm module(layout.dataFolder);
     dm = &module;
     if (layout.installed && !FirstStart::prepare(module.config()))

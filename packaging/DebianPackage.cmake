@@ -10,8 +10,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMERIO_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "agenda, pedidos e finanças para pequenos negócios de serviço")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Gestão para salões, clínicas e oficinas: agenda de horários, clientes,
+# CPack puts the summary on the first line of the description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Gestão para salões, clínicas e oficinas: agenda de horários, clientes,
 fornecedores, produtos, pedidos e orçamentos, contas a receber e a pagar em
 parcelas, fluxo de caixa, relatórios de vendas e painel de gráficos.
 

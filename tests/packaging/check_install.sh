@@ -43,7 +43,8 @@ grep -q "$HOME_VAZIO/.local/share/Lumerio/Config.ini" "$TMP/ajuda" || fail "--he
 [ -z "$(ls -A "$HOME_VAZIO")" ] || fail "--version ou --help gravaram arquivos em HOME"
 
 # Starts the installed program offscreen with HOME=$CASA, waits for the login
-# window and ends it with SIGTERM; its log goes to $TMP/log.
+# window and ends it with SIGTERM; its log goes to $TMP/log. (A second start
+# reusing the database is the data-module test's case, without a process.)
 start_until_login() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$CASA" QT_QPA_PLATFORM=offscreen \
       QT_LOGGING_RULES="lumerio.inicio.info=true" "$USR/bin/lumerio" >"$TMP/log" 2>&1 &
@@ -73,7 +74,4 @@ grep -q 'banco de dados criado em' "$TMP/log" || fail "o log não registrou a cr
 novos="$(find "$TMP/raiz" -newer "$TMP/antes" \( -type f -o -type d \) | head -5)"
 [ -z "$novos" ] || fail "o programa gravou na pasta instalada: $novos"
 
-# Second start: the same database, nothing created again.
-start_until_login "segunda partida"
-! grep -q 'banco de dados criado em' "$TMP/log" || fail "a segunda partida criou o banco de novo"
 echo "instalação conferida em $USR"

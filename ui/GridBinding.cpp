@@ -11,6 +11,8 @@
 #include <QScopedValueRollback>
 #include <QTableView>
 
+#include <algorithm>
+
 void setUpGridView(QTableView* view)
 {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -24,6 +26,10 @@ void setUpGridView(QTableView* view)
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setItemDelegate(new StyledRowDelegate(view));
+    // The last column takes whatever width the others leave; the content
+    // widths are read from a bounded number of rows, however long the list.
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setResizeContentsPrecision(kGridContentRows);
 }
 
 GridBinding* bindGrid(QTableView* view, DataSource* source, const QVector<GridColumn>& columns)
@@ -96,10 +102,27 @@ void GridBinding::applyColumnLayout()
     if (!m_view)
         return;
     const QVector<GridColumn> cols = m_model->columns();
-    for (int i = 0; i < cols.size(); ++i) {
+    for (int i = 0; i < cols.size(); ++i)
         m_view->setColumnHidden(i, !cols[i].visible);
-        if (cols[i].width > 0)
-            m_view->setColumnWidth(i, cols[i].width);
+    fitColumns(m_view);
+}
+
+void fitColumns(QTableView* view)
+{
+    QHeaderView* header = view->horizontalHeader();
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    const auto* dataSetModel = qobject_cast<const DataSetTableModel*>(model);
+    for (int i = 0; i < model->columnCount(); ++i) {
+        if (view->isColumnHidden(i))
+            continue;
+        const int designed = dataSetModel && i < dataSetModel->columns().size() ? dataSetModel->columns()[i].width : 0;
+        // The heading always fits; the content of the first rows too, up to
+        // a limit that keeps one long text from pushing the rest away.
+        const int content = std::min(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(i),
+                                     kGridContentWidthLimit);
+        view->setColumnWidth(i, std::max({designed, header->sectionSizeHint(i), content}));
     }
 }
 

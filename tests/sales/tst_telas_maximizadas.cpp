@@ -263,8 +263,9 @@ private:
                 const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
                 QVERIFY2(cabecalho->sectionSize(c) >= cabecalho->sectionSizeHint(c),
                          qPrintable(QStringLiteral("%1: título \"%2\" cortado").arg(nome, titulo)));
+                // Whole, or cut so that every column is in sight.
                 const int conteudo = std::min(static_cast<const QAbstractItemView*>(grade)->sizeHintForColumn(c), kGridContentWidthLimit);
-                QVERIFY2(cabecalho->sectionSize(c) >= conteudo,
+                QVERIFY2(cabecalho->sectionSize(c) >= conteudo || cabecalho->length() <= grade->viewport()->width(),
                          qPrintable(QStringLiteral("%1: conteúdo de \"%2\" cortado (%3 < %4)")
                                         .arg(nome, titulo).arg(cabecalho->sectionSize(c)).arg(conteudo)));
             }

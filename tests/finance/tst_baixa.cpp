@@ -10,7 +10,6 @@
 #include "registries/TfrmCliente.h"
 #include "ui/DisplayFormat.h"
 
-#include <QApplication>
 #include <QTableView>
 
 using gui::click;
@@ -295,7 +294,7 @@ private Q_SLOTS:
         click(btn(w, "btnGravarReceber"));
         QCOMPARE(f.msg->texts(), QStringList{CondicaoPagamento::mensagemValorPagoNegativo()});
         QCOMPARE(f.msg->shown().first().kind, MessageService::Kind::Information);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edt(w, "edtValorPago")));
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(edt(w, "edtValorPago")));
         QVERIFY(w->isVisible());
         QVERIFY(naPagina(w, "tsReceber"));
         QCOMPARE(parcelas(conta), antes);

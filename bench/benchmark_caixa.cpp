@@ -182,6 +182,14 @@ int main(int argc, char** argv)
         out << "-- como a tela lê agora\n";
         row(QStringLiteral("tique: saldo + a pagar + a receber hoje"), [&] { FluxoCaixaFiguras::ler(c); });
         row(QStringLiteral("tique com tipo PIX"), [&] { FluxoCaixaFiguras::ler(c, pix); });
+        // A settlement's own cost: the totals' trigger reads (and locks) the account.
+        row(QStringLiteral("baixa de uma parcela (desfeita)"), [&] {
+            FbTransaction t(c);
+            c.execute(QStringLiteral("UPDATE PARCELA SET STATUS = 'PG', DATA_PAGTO = CURRENT_DATE, VALOR_PAGO = 100, "
+                                     "TIPO_RECEBIMENTO = 'PIX' WHERE ID = 1"),
+                      {}, &t);
+            t.rollback();
+        });
         // Where the list's time goes: reading the installments through the client library.
         row(QStringLiteral("  (só ler as parcelas)"), [&] {
             c.select(QStringLiteral("SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, "

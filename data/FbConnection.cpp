@@ -354,12 +354,16 @@ void buildInput(Status& st, IStatement* stmt, const QStringList& names, const Sq
     }
 }
 
-ITransaction* startTransaction(Status& st, IAttachment* att, bool readOnlySnapshot = false)
+ITransaction* startTransaction(Status& st, IAttachment* att,
+                               FbTransaction::Isolation isolation = FbTransaction::Isolation::ReadCommitted)
 {
     IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     try {
-        if (readOnlySnapshot) {
+        if (isolation == FbTransaction::Isolation::ReadOnlySnapshot) {
             tpb->insertTag(&st, isc_tpb_read);
+            tpb->insertTag(&st, isc_tpb_concurrency);
+        } else if (isolation == FbTransaction::Isolation::Snapshot) {
+            tpb->insertTag(&st, isc_tpb_write);
             tpb->insertTag(&st, isc_tpb_concurrency);
         } else {
             tpb->insertTag(&st, isc_tpb_write);
@@ -576,7 +580,7 @@ FbTransaction::FbTransaction(FbConnection& connection, Isolation isolation) : m_
         throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
     try {
         Status st;
-        m_handle = startTransaction(st, connection.attachment(), isolation == Isolation::ReadOnlySnapshot);
+        m_handle = startTransaction(st, connection.attachment(), isolation);
     } catch (const FbException& e) {
         raise(e);
     }

@@ -76,10 +76,11 @@ private:
 
 // A read-committed, waiting transaction that rolls back unless committed.
 // A read-only snapshot sees the database as it was when it started, for
-// readers that combine several queries into one picture.
+// readers that combine several queries into one picture; a snapshot writes
+// too (a recount that must not mix two moments).
 class FbTransaction {
 public:
-    enum class Isolation { ReadCommitted, ReadOnlySnapshot };
+    enum class Isolation { ReadCommitted, ReadOnlySnapshot, Snapshot };
     explicit FbTransaction(FbConnection& connection, Isolation isolation = Isolation::ReadCommitted);
     ~FbTransaction();
     FbTransaction(const FbTransaction&) = delete;

@@ -44,7 +44,10 @@ QVector<CashTotalObject> cashTotalObjects()
         {CashTotalObject::Index, QStringLiteral("IX_CONTA_ID_EMPRESA"),
          QStringLiteral("CREATE INDEX IX_CONTA_ID_EMPRESA ON CONTA (ID_EMPRESA)")},
         {CashTotalObject::Procedure, QStringLiteral("CAIXA_TOTAL_COMPACTAR"), script("procedures/caixa_total_compactar.sql")},
-        {CashTotalObject::Trigger, QStringLiteral("PARCELA_CAIXA_TOTAL"), script("procedures/caixa_total_parcela.sql")},
+        // reads the account's kind under a lock (older versions drifted when
+        // two workstations changed the installment and the kind at once)
+        {CashTotalObject::Trigger, QStringLiteral("PARCELA_CAIXA_TOTAL"), script("procedures/caixa_total_parcela.sql"),
+         QStringLiteral("WITH LOCK INTO :TIPO_CONTA")},
         {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_TOTAL"), script("procedures/caixa_total_conta.sql")},
         {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_TOTAL_EXCLUSAO"),
          script("procedures/caixa_total_conta_exclusao.sql")},
@@ -57,7 +60,14 @@ void installCashTotals(FbConnection& connection)
 {
     for (const CashTotalObject& o : cashTotalObjects())
         connection.executeDirect(o.statement);
-    connection.executeDirect(cashTotalFill());
+    fillCashTotals(connection);
+}
+
+void fillCashTotals(FbConnection& connection)
+{
+    FbTransaction snapshot(connection, FbTransaction::Isolation::Snapshot);
+    connection.execute(cashTotalFill(), {}, &snapshot);
+    snapshot.commit();
 }
 
 QStringList splitStatements(const QString& script)

@@ -23,12 +23,20 @@ struct CashTotalObject {
     enum Kind { Table, Index, Trigger, Procedure } kind;
     QString name;
     QString statement;
+    // A text only the current version's source holds (empty: any version
+    // serves); the upgrade replaces a trigger or procedure without it.
+    QString marker = {};
 };
 QVector<CashTotalObject> cashTotalObjects();
+// Counts every installment afresh; run it in one snapshot
+// (FbTransaction::Isolation::Snapshot) so that a change another workstation
+// commits meanwhile is neither lost nor counted twice.
 QString cashTotalFill();
 // Installs every object of cashTotalObjects() and fills the table (new
 // databases, the benchmark).
 void installCashTotals(FbConnection& connection);
+// Runs cashTotalFill() in one snapshot and commits.
+void fillCashTotals(FbConnection& connection);
 
 // Statements of a script: each ends with ';' at the end of a line; lines
 // starting with "--" are comments.

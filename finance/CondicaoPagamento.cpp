@@ -75,6 +75,11 @@ QString mensagemValorForaDoLimite(Decimal valor)
         .arg(moneyInMessage(valor), moneyInMessage(kValorMaximo));
 }
 
+QString mensagemValorPagoNegativo()
+{
+    return QStringLiteral("O VALOR PAGO não pode ser negativo. Informe o valor recebido ou pago, ou deixe o campo vazio.");
+}
+
 Divisao dividir(const QString& condicao, const QDate& base, Decimal valor)
 {
     Divisao d;

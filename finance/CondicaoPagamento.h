@@ -55,5 +55,7 @@ constexpr Decimal kValorMaximo = Decimal::fromCents(999'999'999'999'999);
 bool valorAceito(Decimal valor);
 // "O valor R$... está fora do limite aceito ..."
 QString mensagemValorForaDoLimite(Decimal valor);
+// A settlement records money received or paid out, never below zero.
+QString mensagemValorPagoNegativo();
 
 } // namespace CondicaoPagamento

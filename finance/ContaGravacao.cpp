@@ -21,6 +21,13 @@ ResultSet consultar(FbTransaction& t, const QString& sql, const SqlParams& param
     return t.connection().select(sql, params, &t);
 }
 
+// An installment that counts as paid: settled, or with an amount paid.
+// (`alias` prefixes the columns: "P." or empty.)
+QString parcelaPaga(const QString& alias)
+{
+    return QStringLiteral("(%1VALOR_PAGO IS NOT NULL OR %1STATUS IS NOT DISTINCT FROM 'PG')").arg(alias);
+}
+
 // True when the COUNT(*) query finds at least one row.
 bool existe(FbTransaction& t, const QString& sqlContagem, const SqlParams& params)
 {
@@ -97,38 +104,50 @@ bool pedidoTemParcelaPaga(FbTransaction& transacao, int idPedido)
     p.set(QStringLiteral("ID_PEDIDO"), idPedido);
     return existe(transacao,
                   QStringLiteral("SELECT COUNT(*) FROM PARCELA P JOIN CONTA C ON C.ID = P.ID_CONTA "
-                                 "WHERE C.ID_PEDIDO = :ID_PEDIDO AND P.STATUS = 'PG'"),
+                                 "WHERE C.ID_PEDIDO = :ID_PEDIDO AND ")
+                      + parcelaPaga(QStringLiteral("P.")),
                   p);
 }
 
-int excluirContasDoPedido(FbTransaction& transacao, int idPedido)
+bool excluirContasDoPedido(FbTransaction& transacao, int idPedido)
 {
     SqlParams p;
     p.set(QStringLiteral("ID_PEDIDO"), idPedido);
-    // The installments go with their account (the reference cascades); said
-    // here too so that no ledger row without an account is left behind.
-    transacao.connection().execute(
-        QStringLiteral("DELETE FROM PARCELA WHERE ID_CONTA IN (SELECT ID FROM CONTA WHERE ID_PEDIDO = :ID_PEDIDO)"), p,
-        &transacao);
-    return int(transacao.connection().execute(QStringLiteral("DELETE FROM CONTA WHERE ID_PEDIDO = :ID_PEDIDO"), p,
-                                              &transacao));
+    const ResultSet contas = consultar(
+        transacao, QStringLiteral("SELECT ID FROM CONTA WHERE ID_PEDIDO = :ID_PEDIDO ORDER BY ID WITH LOCK"), p);
+    for (const Row& r : contas.rows)
+        if (!excluirConta(transacao, int(variantToInteger(r.value(0)))))
+            return false;
+    return true;
 }
 
-void excluirConta(FbTransaction& transacao, int idConta)
+bool excluirConta(FbTransaction& transacao, int idConta)
 {
     SqlParams p;
     p.set(QStringLiteral("ID"), idConta);
-    transacao.connection().execute(QStringLiteral("DELETE FROM PARCELA WHERE ID_CONTA = :ID"), p, &transacao);
-    transacao.connection().execute(QStringLiteral("DELETE FROM CONTA WHERE ID = :ID"), p, &transacao);
+    FbConnection& c = transacao.connection();
+    // The account's row is locked first: every change of its installments
+    // locks it too (the cash totals' trigger), so from here until the commit
+    // no other workstation can settle one of them, and what is read below
+    // stays true.
+    consultar(transacao, QStringLiteral("SELECT ID FROM CONTA WHERE ID = :ID WITH LOCK"), p);
+    if (contaTemParcelaPaga(transacao, idConta))
+        return false;
+    // Only open installments are deleted, and the account only when none is
+    // left, so not even a settlement that slipped past the lock is removed.
+    c.execute(QStringLiteral("DELETE FROM PARCELA WHERE ID_CONTA = :ID AND NOT ") + parcelaPaga(QString()), p,
+              &transacao);
+    if (existe(transacao, QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = :ID"), p))
+        return false;
+    c.execute(QStringLiteral("DELETE FROM CONTA WHERE ID = :ID"), p, &transacao);
+    return true;
 }
 
 bool contaTemParcelaPaga(FbTransaction& transacao, int idConta)
 {
     SqlParams p;
     p.set(QStringLiteral("ID"), idConta);
-    return existe(transacao,
-                  QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = :ID "
-                                 "AND (VALOR_PAGO IS NOT NULL OR STATUS = 'PG')"),
+    return existe(transacao, QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = :ID AND ") + parcelaPaga(QString()),
                   p);
 }
 

@@ -41,13 +41,19 @@ struct NovaConta {
 void inserirConta(FbTransaction& transacao, const NovaConta& conta,
                   const QVector<CondicaoPagamento::Parcela>& parcelas);
 
-// Whether an account of the order holds a settled installment.
+// Whether an account of the order holds a paid installment (settled, or
+// with an amount paid).
 bool pedidoTemParcelaPaga(FbTransaction& transacao, int idPedido);
-// Removes every account of the order with its installments; how many.
-int excluirContasDoPedido(FbTransaction& transacao, int idPedido);
-// Removes one account with its installments.
-void excluirConta(FbTransaction& transacao, int idConta);
-// Whether an installment of the account is settled or has an amount paid.
+// Removes one account with its installments, unless one of them is paid as
+// the transaction sees it after locking the account: then false, and the
+// caller rolls the transaction back. A check made before (in another
+// transaction, or before a question to the user) may be out of date by now;
+// this one is not, and a paid installment is never deleted.
+bool excluirConta(FbTransaction& transacao, int idConta);
+// excluirConta for every account of the order; false (roll back) as soon as
+// one of them holds a paid installment.
+bool excluirContasDoPedido(FbTransaction& transacao, int idPedido);
+// Whether an installment of the account is paid.
 bool contaTemParcelaPaga(FbTransaction& transacao, int idConta);
 
 } // namespace ContaGravacao

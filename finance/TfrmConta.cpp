@@ -78,8 +78,8 @@ TfrmConta::~TfrmConta()
     if (m_contaNova != 0 && dm && dm->Conexao->isOpen()) {
         try {
             FbTransaction transacao(*dm->Conexao);
-            ContaGravacao::excluirConta(transacao, m_contaNova);
-            transacao.commit();
+            if (ContaGravacao::excluirConta(transacao, m_contaNova))
+                transacao.commit();
         } catch (const std::exception&) {
             // Nobody is left to tell; the row stays as the engine kept it.
         }
@@ -106,7 +106,6 @@ void TfrmConta::aplicarTipo()
                               receber ? QStringLiteral("Receber Parcela") : QStringLiteral("Pagar Parcela"));
     ui->lblTipoRecebimento->setText(receber ? QStringLiteral("TIPO RECEBIMENTO") : QStringLiteral("TIPO PAGAMENTO"));
     const QSize area = receber ? QSize(879, 548) : QSize(860, 553);
-    ui->pgControl->resize(area);
     resize(area);
     setFixedFrame(this);
 }
@@ -297,8 +296,9 @@ void TfrmConta::descartarContaNova()
         return;
     const int id = m_contaNova;
     FbTransaction transacao(*dm->Conexao);
-    ContaGravacao::excluirConta(transacao, id);
-    transacao.commit();
+    // A paid installment keeps the account (it is no longer new to anybody).
+    if (ContaGravacao::excluirConta(transacao, id))
+        transacao.commit();
     m_contaNova = 0;
     if (cdsConta->isActive() && cdsConta->asInteger(QStringLiteral("ID")) == id) {
         cdsConta->emptyDataSet();
@@ -494,13 +494,14 @@ void TfrmConta::btnDeletarClick()
     if (!cdsConta->isActive() || cdsConta->isEmpty())
         return;
     const int id = idContaAtual();
+    const QString recusaPaga = QStringLiteral("Não é possível excluir pois exitem parcelas Pagas.");
     bool paga = temParcelaPagaNoCache();
     if (!paga) {
         FbTransaction leitura(*dm->Conexao);
         paga = ContaGravacao::contaTemParcelaPaga(leitura, id);
     }
     if (paga) {
-        Msg::plain(QStringLiteral("Não é possível excluir pois exitem parcelas Pagas."), this);
+        Msg::plain(recusaPaga, this);
         return;
     }
     if (!isNullValue(cdsConta->oldValue(QStringLiteral("ID_PEDIDO"))) || !cdsConta->isNull(QStringLiteral("ID_PEDIDO"))) {
@@ -509,12 +510,19 @@ void TfrmConta::btnDeletarClick()
     }
     if (!Msg::confirm(QStringLiteral("Deseja realmente excluir Este Financeiro?"), this))
         return; // the window stays exactly as it was
+    // While the question was open another workstation may have settled an
+    // installment: the deletion checks again, under lock, and keeps it.
     try {
         FbTransaction transacao(*dm->Conexao);
-        ContaGravacao::excluirConta(transacao, id);
-        transacao.commit();
+        paga = !ContaGravacao::excluirConta(transacao, id);
+        if (!paga)
+            transacao.commit();
     } catch (const std::exception& e) {
         Msg::plain(QStringLiteral("Erro ao excluir os dados: ") + Msg::errorText(e), this);
+        return;
+    }
+    if (paga) {
+        Msg::plain(recusaPaga, this);
         return;
     }
     if (m_contaNova == id)
@@ -640,7 +648,9 @@ void TfrmConta::dbGridParcelasInsert()
 void TfrmConta::cdsParcelaAfterScroll()
 {
     const bool linha = cdsParcela->isActive() && !cdsParcela->isEmpty();
-    const bool aberta = !linha || cdsParcela->isNull(QStringLiteral("STATUS"));
+    const bool aberta = linha && cdsParcela->isNull(QStringLiteral("STATUS"));
+    // Nothing to settle without an installment (a new window, an account
+    // without installments).
     ui->btnReceber->setEnabled(aberta);
     if (m_estornarLiberado)
         ui->btnEstornar->setEnabled(linha && !aberta);

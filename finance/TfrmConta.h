@@ -54,7 +54,8 @@ public:
     // the order's accounts (if any) are deleted with their installments.
     // With `transacao`, the deletion runs in that transaction and is not
     // committed: the caller commits (or rolls back) together with its own
-    // writes, and refreshes whatever shows accounts afterwards. Without, the
+    // writes, and refreshes whatever shows accounts afterwards; on false it
+    // holds a partial deletion and must be rolled back. Without, the
     // deletion is committed here and this window's list re-read.
     bool Pagos(const QString& idPedido, FbTransaction* transacao = nullptr);
 

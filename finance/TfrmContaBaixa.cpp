@@ -111,6 +111,11 @@ void TfrmConta::btnGravarReceberClick()
         ui->edtValorPago->setFocus();
         return;
     }
+    if (pago < Decimal()) {
+        Msg::information(CondicaoPagamento::mensagemValorPagoNegativo(), this);
+        ui->edtValorPago->setFocus();
+        return;
+    }
     const QVariant idParcela = cdsParcela->value(QStringLiteral("ID"));
     if (!cdsParcela->isEditing())
         cdsParcela->edit();
@@ -225,12 +230,18 @@ bool TfrmConta::Pagos(const QString& idPedido, FbTransaction* transacao)
     ListFilter::apply(cdsParcela, QStringLiteral("STATUS = 'PG'"));
     bool paga = !cdsParcela->isEmpty();
     if (!paga && numero) {
-        // Every account of the order counts, not only the one shown.
+        // Every account of the order counts, not only the one shown, and as
+        // the deleting transaction sees it: a settlement committed by another
+        // workstation since the list was read stops the deletion.
         if (transacao) {
-            paga = ContaGravacao::pedidoTemParcelaPaga(*transacao, pedido);
+            paga = !ContaGravacao::excluirContasDoPedido(*transacao, pedido);
         } else {
-            FbTransaction leitura(*dm->Conexao);
-            paga = ContaGravacao::pedidoTemParcelaPaga(leitura, pedido);
+            FbTransaction propria(*dm->Conexao);
+            paga = !ContaGravacao::excluirContasDoPedido(propria, pedido);
+            if (!paga) {
+                propria.commit();
+                reabrirLista();
+            }
         }
     }
     if (paga) {
@@ -239,14 +250,6 @@ bool TfrmConta::Pagos(const QString& idPedido, FbTransaction* transacao)
     }
     if (!numero)
         return true;
-    if (transacao) {
-        ContaGravacao::excluirContasDoPedido(*transacao, pedido);
-    } else {
-        FbTransaction propria(*dm->Conexao);
-        ContaGravacao::excluirContasDoPedido(propria, pedido);
-        propria.commit();
-        reabrirLista();
-    }
     // The account shown is (or is about to be) gone.
     cdsConta->cancelPending();
     if (cdsConta->isActive())

@@ -43,6 +43,10 @@ void TfrmConta::gravarContaEParcelas()
             throw DbError(QStringLiteral("Informe o valor e o vencimento de cada parcela."));
         exigirValorAceito(cdsParcela->rowValue(r, QStringLiteral("VALOR")));
         exigirValorAceito(cdsParcela->rowValue(r, QStringLiteral("VALOR_PAGO")));
+        // Typed into the grid, a negative payment is refused as on the receive tab.
+        const QVariant pago = cdsParcela->rowValue(r, QStringLiteral("VALOR_PAGO"));
+        if (pago.typeId() == qMetaTypeId<Decimal>() && pago.value<Decimal>() < Decimal())
+            throw DbError(CondicaoPagamento::mensagemValorPagoNegativo());
     }
     FbTransaction transacao(*dm->Conexao);
     if (cdsParcela->isActive())

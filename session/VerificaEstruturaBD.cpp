@@ -111,6 +111,13 @@ bool ProcedureContem(const QString& nomeProcedure, const QString& trecho)
                   {{QStringLiteral("NOME"), nomeProcedure}, {QStringLiteral("TRECHO"), trecho}});
 }
 
+bool GatilhoContem(const QString& nomeGatilho, const QString& trecho)
+{
+    return exists(QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE TRIM(UPPER(RDB$TRIGGER_NAME)) = :NOME "
+                                 "AND RDB$TRIGGER_SOURCE CONTAINING :TRECHO"),
+                  {{QStringLiteral("NOME"), nomeGatilho}, {QStringLiteral("TRECHO"), trecho}});
+}
+
 void AtualizarFluxoCaixa()
 {
     const QString marca = DatabaseScripts::procedureCaixaMarker();
@@ -130,13 +137,20 @@ void AtualizarFluxoCaixa()
             case DatabaseScripts::CashTotalObject::Trigger: existe = GatilhoExiste(o.name); break;
             case DatabaseScripts::CashTotalObject::Procedure: existe = ProcedureExiste(o.name); break;
             }
-            if (!existe) {
+            // An older version of a trigger or procedure is replaced, and
+            // the totals it may have left wrong are counted again.
+            const bool antigo = existe && !o.marker.isEmpty()
+                                && (o.kind == DatabaseScripts::CashTotalObject::Trigger
+                                        ? !GatilhoContem(o.name, o.marker)
+                                        : o.kind == DatabaseScripts::CashTotalObject::Procedure
+                                              && !ProcedureContem(o.name, o.marker));
+            if (!existe || antigo) {
                 structureStatement(o.statement);
                 instalou = true;
             }
         }
         if (instalou)
-            structureStatement(DatabaseScripts::cashTotalFill());
+            DatabaseScripts::fillCashTotals(*dm->Conexao);
     });
 }
 

@@ -16,14 +16,16 @@ bool CampoTabelaExiste(const QString& nomeTabela, const QString& nomeCampo);
 bool ChaveEstrangeiraExiste(const QString& nomeTabela, const QString& nomeChaveEstrangeira);
 bool GatilhoExiste(const QString& nomeGatilho);
 bool IndiceExiste(const QString& nomeIndice);
+// Whether the trigger exists and its source holds `trecho`.
+bool GatilhoContem(const QString& nomeGatilho, const QString& trecho);
 // Whether the stored procedure exists and its source holds `trecho`.
 bool ProcedureContem(const QString& nomeProcedure, const QString& trecho);
 
 void Caixa();
 void Caixa_Tipo_Recebimento();
-// Replaces ledger procedures of an older version, installs what is missing of
-// the cash totals kept by triggers and, when anything was installed, counts
-// the existing installments into them.
+// Replaces ledger procedures of an older version, installs what is missing
+// or outdated of the cash totals kept by triggers and, when anything was
+// installed, counts the existing installments into them afresh.
 void AtualizarFluxoCaixa();
 
 // The date as the workstation writes it in its short format ("" for no date).

@@ -8,8 +8,11 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTableView>
+
+#include <algorithm>
 
 void setUpGridView(QTableView* view)
 {
@@ -24,6 +27,10 @@ void setUpGridView(QTableView* view)
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setItemDelegate(new StyledRowDelegate(view));
+    // The last column takes whatever width the others leave; the content
+    // widths are read from a bounded number of rows, however long the list.
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setResizeContentsPrecision(kGridContentRows);
 }
 
 GridBinding* bindGrid(QTableView* view, DataSource* source, const QVector<GridColumn>& columns)
@@ -52,6 +59,8 @@ GridBinding::GridBinding(QTableView* view, DataSource* source, const QVector<Gri
             Q_EMIT doubleClicked(index.row(), m_model->fieldAt(index.column()));
     });
     view->installEventFilter(this);
+    // A window maximized after its rows were loaded: the columns fit again.
+    view->viewport()->installEventFilter(this);
     if (m_source)
         connect(m_source, &DataSource::dataSetChanged, this, &GridBinding::connectDataSet);
     connectDataSet();
@@ -96,10 +105,64 @@ void GridBinding::applyColumnLayout()
     if (!m_view)
         return;
     const QVector<GridColumn> cols = m_model->columns();
-    for (int i = 0; i < cols.size(); ++i) {
+    for (int i = 0; i < cols.size(); ++i)
         m_view->setColumnHidden(i, !cols[i].visible);
-        if (cols[i].width > 0)
-            m_view->setColumnWidth(i, cols[i].width);
+    fitColumns(m_view);
+}
+
+void fitColumns(QTableView* view)
+{
+    QHeaderView* header = view->horizontalHeader();
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    const auto* dataSetModel = qobject_cast<const DataSetTableModel*>(model);
+    QVector<int> full(model->columnCount(), 0);
+    int total = 0;
+    for (int i = 0; i < model->columnCount(); ++i) {
+        if (view->isColumnHidden(i))
+            continue;
+        const int designed = dataSetModel && i < dataSetModel->columns().size() ? dataSetModel->columns()[i].width : 0;
+        // The heading always fits; the content of the first rows too, up to
+        // a limit that keeps one long text from pushing the rest away.
+        const int content = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(i);
+        const int width = std::max({designed, header->sectionSizeHint(i), std::min(content, kGridContentWidthLimit)});
+        full[i] = std::max(width, content);
+        view->setColumnWidth(i, width);
+        total += width;
+    }
+    // Too wide for the view: the columns wider than their heading (and than
+    // the screen's width) give up their excess in proportion, when that
+    // brings the last columns in sight; long texts are cut rather than whole
+    // columns. Otherwise the grid scrolls sideways.
+    const int available = view->viewport()->width();
+    if (total > available && available > 0) {
+        QVector<int> slack(full.size(), 0);
+        int totalSlack = 0;
+        for (int i = 0; i < full.size(); ++i) {
+            if (view->isColumnHidden(i))
+                continue;
+            const int designed = dataSetModel && i < dataSetModel->columns().size() ? dataSetModel->columns()[i].width : 0;
+            slack[i] = std::max(0, view->columnWidth(i) - std::max(designed, header->sectionSizeHint(i)));
+            totalSlack += slack[i];
+        }
+        // Cut only where that brings every column in sight.
+        const int excess = total - available;
+        if (excess > totalSlack)
+            return;
+        for (int i = 0; i < full.size() && totalSlack > 0; ++i)
+            if (slack[i] > 0)
+                view->setColumnWidth(i, view->columnWidth(i) - int((qint64(slack[i]) * excess + totalSlack - 1) / totalSlack));
+        return;
+    }
+    // Room left over goes first to the texts the limit cut, in column order.
+    int room = available - total;
+    for (int i = 0; i < full.size() && room > 0; ++i) {
+        const int more = std::min(room, full[i] - view->columnWidth(i));
+        if (more > 0 && !view->isColumnHidden(i)) {
+            view->setColumnWidth(i, view->columnWidth(i) + more);
+            room -= more;
+        }
     }
 }
 
@@ -139,8 +202,14 @@ void GridBinding::viewRowChanged(const QModelIndex& current)
     showCurrentRow();
 }
 
-bool GridBinding::eventFilter(QObject*, QEvent* event)
+bool GridBinding::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_view && watched == m_view->viewport()) {
+        if (event->type() == QEvent::Resize
+            && static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+            fitColumns(m_view);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -64,5 +64,13 @@ GridBinding* bindGrid(QTableView* view, DataSource* source, const QVector<GridCo
 
 // The grid behaviour alone, for a view over another model: whole-row single
 // selection, no editing, no sorting, Tab leaves the grid, compact rows, row
-// colours kept when selected.
+// colours kept when selected, the last column stretched to the view's edge.
 void setUpGridView(QTableView* view);
+
+// Sizes each visible column to its heading and to the content of the first
+// kGridContentRows rows (at most kGridContentWidthLimit pixels of content),
+// never narrower than the width the screen gave it. The grid binding calls it
+// whenever its rows are reloaded; the last column then takes what is left.
+void fitColumns(QTableView* view);
+inline constexpr int kGridContentRows = 200;
+inline constexpr int kGridContentWidthLimit = 360;

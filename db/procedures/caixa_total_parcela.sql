@@ -14,11 +14,15 @@ BEGIN
      payment date and status disagree (a date without 'PG' or 'PG' without a
      date); while there is one, readers take the balance from the ledger.
      Changes are written as new rows, never updates, so two workstations
-     saving at once never wait on each other. */
+     saving at once never wait on each other over the totals.
+     The account's kind is read WITH LOCK: a change of that kind (whose own
+     trigger counts the installments as it sees them) then waits for this
+     transaction, and this one waits for a change not yet committed, so
+     neither misses the other's write and the totals never drift. */
   IF (NOT INSERTING) THEN
   BEGIN
     TIPO_CONTA = NULL;
-    SELECT TIPO FROM CONTA WHERE ID = OLD.ID_CONTA INTO :TIPO_CONTA;
+    SELECT TIPO FROM CONTA WHERE ID = OLD.ID_CONTA WITH LOCK INTO :TIPO_CONTA;
     IF (OLD.DATA_PAGTO IS NOT NULL) THEN
       SALDO_ANTES = CASE TIPO_CONTA WHEN 'R' THEN COALESCE(OLD.VALOR_PAGO, OLD.VALOR, 0)
                                     WHEN 'P' THEN -COALESCE(OLD.VALOR_PAGO, OLD.VALOR, 0) ELSE 0 END;
@@ -29,7 +33,7 @@ BEGIN
   IF (NOT DELETING) THEN
   BEGIN
     TIPO_CONTA = NULL;
-    SELECT TIPO FROM CONTA WHERE ID = NEW.ID_CONTA INTO :TIPO_CONTA;
+    SELECT TIPO FROM CONTA WHERE ID = NEW.ID_CONTA WITH LOCK INTO :TIPO_CONTA;
     IF (NEW.DATA_PAGTO IS NOT NULL) THEN
       SALDO_DEPOIS = CASE TIPO_CONTA WHEN 'R' THEN COALESCE(NEW.VALOR_PAGO, NEW.VALOR, 0)
                                      WHEN 'P' THEN -COALESCE(NEW.VALOR_PAGO, NEW.VALOR, 0) ELSE 0 END;

@@ -6,6 +6,7 @@
 
 #include "tests/finance/ContaFixture.h"
 
+#include "finance/CondicaoPagamento.h"
 #include "registries/TfrmCliente.h"
 #include "ui/DisplayFormat.h"
 
@@ -263,6 +264,57 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM CONTA WHERE ID_PEDIDO = %1").arg(pedido)), contasDepois);
         QCOMPARE(f.count("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA NOT IN (SELECT ID FROM CONTA)"), 0);
         QVERIFY(!frmConta->isVisible());
+    }
+
+    // A negative amount paid is refused with its reason, on the receive tab
+    // and when typed into the installments grid; nothing is stored.
+    void valorPagoNegativo_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("conta");
+        QTest::addColumn<int>("parcela");
+        QTest::addColumn<QString>("pago");
+        QTest::newRow("receivable, -5") << "R" << 10 << 101 << "-5";
+        QTest::newRow("receivable, -0,01") << "R" << 10 << 101 << "-0,01";
+        QTest::newRow("payable, -100,00") << "P" << 20 << 201 << "-100,00";
+    }
+    void valorPagoNegativo()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(int, conta);
+        QFETCH(int, parcela);
+        QFETCH(QString, pago);
+        const QString antes = parcelas(conta);
+        const QString totaisAntes = totais(conta);
+        frmConta->Baixar(QString::number(conta), QString::number(parcela), tipo);
+        QWidget* w = janela(qPrintable(tipo));
+        receber(w, pago, QStringLiteral("PIX"));
+        f.msg->clear();
+        f.msg->setDefaultAnswer(true); // a difference question would be answered Yes
+        click(btn(w, "btnGravarReceber"));
+        QCOMPARE(f.msg->texts(), QStringList{CondicaoPagamento::mensagemValorPagoNegativo()});
+        QCOMPARE(f.msg->shown().first().kind, MessageService::Kind::Information);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(edt(w, "edtValorPago")));
+        QVERIFY(w->isVisible());
+        QVERIFY(naPagina(w, "tsReceber"));
+        QCOMPARE(parcelas(conta), antes);
+        QCOMPARE(totais(conta), totaisAntes);
+        QCOMPARE(f.refreshes, 0);
+
+        // The same amount typed into the grid of the account is refused too.
+        click(btn(w, "btnCancelarReceber"));
+        frmConta->Visualizar(QString(), QString::number(conta), tipo);
+        click(btn(w, "btnEditar"));
+        ClientDataSet* p = cds(w, "cdsParcela");
+        QVERIFY(p->locate(QStringLiteral("ID"), parcela));
+        p->edit();
+        p->setValue(QStringLiteral("VALOR_PAGO"), QVariant::fromValue(*parseMoneyText(pago)));
+        p->post();
+        f.msg->clear();
+        click(btn(w, "btnGravar"));
+        QCOMPARE(f.msg->texts(),
+                 QStringList{QStringLiteral("Erro ao gravar os dados: ") + CondicaoPagamento::mensagemValorPagoNegativo()});
+        QCOMPARE(parcelas(conta), antes);
     }
 
     void pagosNaTransacaoDoChamador()

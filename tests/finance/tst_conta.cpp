@@ -451,6 +451,31 @@ private Q_SLOTS:
                  QStringLiteral("DATA VENC."));
     }
 
+    // "Baixar" waits for an open installment: not on a window just opened
+    // (receivables or payables), nor on an account without installments, nor
+    // on a settled installment; an open one enables it.
+    void baixarSoComParcelaAberta()
+    {
+        QVERIFY(!btn(form(), "btnReceber")->isEnabled());
+        TfrmContaPagar pagar;
+        pagar.show();
+        QVERIFY(!btn(&pagar, "btnReceber")->isEnabled());
+
+        f.conta(14, "R", 1, 0, QStringLiteral("SEM PARCELAS"));
+        m_frm->hide();
+        m_frm->show();
+        QVERIFY(!btn(form(), "btnReceber")->isEnabled());
+        abrir(14);
+        QVERIFY(!btn(form(), "btnReceber")->isEnabled());
+
+        abrir(10); // 101 settled comes first, then 102 open
+        QTableView* grade = ctl<QTableView>(form(), "dbGridParcelas");
+        grade->selectRow(gui::gridRowOf(form(), "dbGridParcelas", 101));
+        QVERIFY(!btn(form(), "btnReceber")->isEnabled());
+        grade->selectRow(gui::gridRowOf(form(), "dbGridParcelas", 102));
+        QVERIFY(btn(form(), "btnReceber")->isEnabled());
+    }
+
     void gradeDeleteKey()
     {
         abrir(10);

@@ -12,6 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev unzip
   xvfb xauth
   poppler-utils
+  libqrencode-dev zbar-tools
 )
 
 install_missing() {

@@ -146,7 +146,8 @@ qint64 gravar(FbConnection& c, const Fechamento& f)
                                  ":DIA, :DIA, :USUARIO, :DATA_FECHAMENTO, :HORA_FECHAMENTO, :SALDO_INICIAL, :OBS, 'F')"),
                   p, &tr);
     } catch (const DbError& e) {
-        if (e.message().contains(QLatin1String("UQ_FECHAMENTO_CAIXA_DIA")))
+        // The key is new, so a repeated unique value is the day's closing.
+        if (e.message().contains(QLatin1String("UQ_FECHAMENTO_CAIXA_DIA")) || e.message().contains(QLatin1String("valor único")))
             throw DbError(QStringLiteral("O caixa de %1 já foi fechado (por outra estação?). "
                                          "Abra o dia novamente para ver o fechamento.")
                               .arg(shortDateText(f.dia)));

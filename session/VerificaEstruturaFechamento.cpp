@@ -49,6 +49,7 @@ bool existe(const Objeto& o)
     case Objeto::Tabela: return VerificaEstruturaBD::TabelaExiste(o.nome);
     case Objeto::Gatilho: return VerificaEstruturaBD::GatilhoExiste(o.nome);
     case Objeto::Coluna: return VerificaEstruturaBD::CampoTabelaExiste(o.tabela, o.nome);
+    case Objeto::Indice: return VerificaEstruturaBD::IndiceExiste(o.nome);
     case Objeto::Gerador: {
         SqlQuery* q = dm->sqlBusca;
         q->close();
@@ -74,10 +75,6 @@ const QVector<Objeto>& objetos()
          QStringLiteral("ALTER TABLE EMPRESA ADD CHAVE_PIX VARCHAR(77)")},
         {Objeto::Coluna, QStringLiteral("EMPRESA"), QStringLiteral("CIDADE_PIX"),
          QStringLiteral("ALTER TABLE EMPRESA ADD CIDADE_PIX VARCHAR(30)")},
-        // One closing per company and day holds at a time: DATA_VIGENTE is the
-        // day while it holds and is emptied when the day is reopened, so the
-        // unique key refuses a second closing of the same day (also from
-        // another workstation) and keeps every reopened one.
         {Objeto::Tabela, {}, QStringLiteral("FECHAMENTO_CAIXA"),
          QStringLiteral("CREATE TABLE FECHAMENTO_CAIXA ("
                         "ID INTEGER NOT NULL, ID_EMP INTEGER NOT NULL, DATA DATE NOT NULL, DATA_VIGENTE DATE, "
@@ -86,10 +83,19 @@ const QVector<Objeto>& objetos()
                         "REABERTO CHAR(1) DEFAULT 'F', MOTIVO_REABERTURA VARCHAR(1000), ID_USUARIO_REABERTURA INTEGER, "
                         "DATA_REABERTURA DATE, HORA_REABERTURA TIME, ALTERADO_DATA DATE, ALTERADO_HORA TIME, "
                         "CONSTRAINT PK_FECHAMENTO_CAIXA PRIMARY KEY (ID), "
-                        "CONSTRAINT UQ_FECHAMENTO_CAIXA_DIA UNIQUE (DATA_VIGENTE, ID_EMP), "
                         "CONSTRAINT FK_FECHAMENTO_CAIXA_1 FOREIGN KEY (ID_EMP) REFERENCES EMPRESA (ID), "
                         "CONSTRAINT FK_FECHAMENTO_CAIXA_2 FOREIGN KEY (ID_USUARIO) REFERENCES USUARIO (ID), "
                         "CONSTRAINT FK_FECHAMENTO_CAIXA_3 FOREIGN KEY (ID_USUARIO_REABERTURA) REFERENCES USUARIO (ID))")},
+        // One closing per company and day holds at a time: DATA_VIGENTE is the
+        // day while it holds and is emptied when the day is reopened, so this
+        // key refuses a second closing of the same day (also from another
+        // workstation) and keeps every reopened one (their key is null).
+        {Objeto::Indice, {}, QStringLiteral("UQ_FECHAMENTO_CAIXA_DIA"),
+         QStringLiteral("CREATE UNIQUE INDEX UQ_FECHAMENTO_CAIXA_DIA ON FECHAMENTO_CAIXA COMPUTED BY "
+                        "(IIF(DATA_VIGENTE IS NULL, NULL, CAST(ID_EMP AS VARCHAR(11)) || '/' || "
+                        "CAST(DATA_VIGENTE AS VARCHAR(10))))")},
+        {Objeto::Indice, {}, QStringLiteral("IX_FECHAMENTO_CAIXA_VIGENTE"),
+         QStringLiteral("CREATE INDEX IX_FECHAMENTO_CAIXA_VIGENTE ON FECHAMENTO_CAIXA (DATA_VIGENTE)")},
         {Objeto::Tabela, {}, QStringLiteral("FECHAMENTO_CAIXA_MEIO"),
          QStringLiteral("CREATE TABLE FECHAMENTO_CAIXA_MEIO ("
                         "ID INTEGER NOT NULL, ID_FECHAMENTO INTEGER NOT NULL, TIPO_RECEBIMENTO VARCHAR(20) NOT NULL, "

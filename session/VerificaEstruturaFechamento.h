@@ -10,7 +10,7 @@
 namespace VerificaEstruturaFechamento {
 
 struct Objeto {
-    enum Tipo { Tabela, Gerador, Gatilho, Coluna } tipo;
+    enum Tipo { Tabela, Gerador, Gatilho, Coluna, Indice } tipo;
     QString tabela; // the table of a column
     QString nome;
     QString comando;

@@ -323,8 +323,15 @@ private Q_SLOTS:
         QVERIFY(lbl(&tela, "lblSituacao")->text().startsWith(QStringLiteral("CAIXA FECHADO em 13/12/2026 10:00")));
         QVERIFY(!btn(&tela, "btnFecharCaixa")->isEnabled());
         QVERIFY(edt(&tela, "edtContadoDinheiro")->isReadOnly());
-        if (!qEnvironmentVariableIsEmpty("LUMERIO_REPORT_SHOTS"))
+        if (!qEnvironmentVariableIsEmpty("LUMERIO_REPORT_SHOTS")) {
+            QCoreApplication::processEvents();
             tela.grab().save(guardar(m_dir, QStringLiteral("fechamento_fechado.png")));
+        }
+
+        // A closed day prints again from what was stored.
+        click(btn(&tela, "btnImprimir"));
+        QVERIFY(tela.previewAberto());
+        tela.previewAberto()->close();
 
         // The next day opens with the cash counted.
         tela.mostrarDia(QDate(2026, 12, 14));

@@ -203,8 +203,11 @@ private Q_SLOTS:
         } else {
             QCOMPARE(chave, guardada);
             const QString pasta = qEnvironmentVariable("LUMERIO_REPORT_SHOTS");
-            if (!pasta.isEmpty())
+            if (!pasta.isEmpty()) {
+                gui::clickTab(m_empresa.get(), "pgCadastro");
+                QCoreApplication::processEvents();
                 m_empresa->grab().save(QDir(pasta).filePath(QStringLiteral("empresa_pix.png")));
+            }
         }
     }
 };

@@ -3,6 +3,7 @@
 #include "app/TfrmPrincipal.h"
 
 #include "finance/TfrmConta.h"
+#include "finance/TfrmFechamentoCaixa.h"
 #include "finance/TfrmFluxoCaixa.h"
 #include "registries/TfrmCliente.h"
 #include "registries/TfrmEmpresa.h"
@@ -65,6 +66,7 @@ const QVector<Entry>& entries()
         {"acContaReceber", modal<TfrmConta>("Erro ao abrir Contas a Receber: ")},
         {"acContaPagar", modal<TfrmContaPagar>("Erro ao abrir Contas a Pagar: ")},
         {"acFluxoDeCaixa", [](TfrmPrincipal& p) { mostrarCompartilhada(frmFluxoCaixa, p); }},
+        {"acFechamentoCaixa", modal<TfrmFechamentoCaixa>("Erro ao abrir o Fechamento de Caixa: ")},
         {"acDashboard", modal<TfrmDashboard>("Erro ao abrir o Dashboard: ")},
         {"acProdutosMaisVendidos",
          modal<TfrmRelProdutosMaisVendidos>("Erro ao abrir a Relatorio de Produtos Mais Vendidos: ")},

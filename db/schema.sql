@@ -4,7 +4,10 @@
 -- set UTF8) and then runs these statements one by one: each statement ends
 -- with ';' at the end of a line. The start-up upgrade adds the rest on top
 -- of this: table UPDATES, column AGENDA.ID_USUARIO with FK_AGENDA_5, and the
--- cash-flow procedures CAIXA and CAIXA_TIPO_RECEBIMENTO.
+-- cash-flow procedures CAIXA and CAIXA_TIPO_RECEBIMENTO; later steps add
+-- the cash totals, the report indexes, the daily cash closing
+-- (FECHAMENTO_CAIXA, FECHAMENTO_CAIXA_MEIO, their generators and the trigger
+-- PARCELA_FECHAMENTO_CAIXA) and EMPRESA.CHAVE_PIX / CIDADE_PIX.
 --
 -- Keys come from the generators GEN_<TABLE>_ID, taken by the application
 -- when a screen starts a new row; the database assigns none itself.

@@ -11,6 +11,7 @@
 #include "data/Clock.h"
 #include "data/FbConnection.h"
 #include "finance/CondicaoPagamento.h"
+#include "finance/FechamentoCaixaAviso.h"
 #include "finance/ContaGravacao.h"
 #include "finance/FluxoCaixaLink.h"
 #include "ui/Bind.h"
@@ -116,6 +117,8 @@ void TfrmConta::btnGravarReceberClick()
         ui->edtValorPago->setFocus();
         return;
     }
+    if (!FechamentoCaixaAviso::podeLancar(ui->dtpPagamento->date(), *cdsConta, this))
+        return;
     const QVariant idParcela = cdsParcela->value(QStringLiteral("ID"));
     if (!cdsParcela->isEditing())
         cdsParcela->edit();
@@ -164,6 +167,8 @@ void TfrmConta::btnGravarReceberClick()
 void TfrmConta::btnEstornarClick()
 {
     if (!cdsParcela->isActive() || cdsParcela->isEmpty() || cdsParcela->isNull(QStringLiteral("STATUS")))
+        return;
+    if (!FechamentoCaixaAviso::podeLancar(cdsParcela->asDate(QStringLiteral("DATA_PAGTO")), *cdsConta, this))
         return;
     if (!cdsParcela->isEditing())
         cdsParcela->edit();

@@ -21,11 +21,11 @@ struct ReportFont {
 };
 
 struct ReportItem {
-    enum class Kind { Text, Line, Frame };
+    enum class Kind { Text, Line, Frame, QrCode };
     Kind kind = Kind::Text;
     QRectF rect;           // text and frame: box in mm within the band
     QLineF line;           // line: end points in mm within the band
-    QString text;
+    QString text;          // text and QR code (the QR code's content)
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     double border = 0;     // points; a text or frame with 0 has no border

@@ -1,5 +1,7 @@
 #include "report/ReportDocument.h"
 
+#include "report/ReportQrCode.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
@@ -89,6 +91,9 @@ void paintReportPage(QPainter& painter, const ReportPage& page, double dpiX, dou
         case ReportPrimitive::Kind::Line:
             painter.setPen(penOf(item.pen));
             painter.drawLine(QLineF(item.line.x1() * sx, item.line.y1() * sy, item.line.x2() * sx, item.line.y2() * sy));
+            break;
+        case ReportPrimitive::Kind::QrCode:
+            paintReportQrCode(painter, item.text, toDevice(item.rect));
             break;
         case ReportPrimitive::Kind::Text: {
             const QRectF inner = item.rect.adjusted(kReportTextPaddingX, kReportTextPaddingY, -kReportTextPaddingX,

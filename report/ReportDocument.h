@@ -10,9 +10,9 @@ class QPainter;
 class QFont;
 
 struct ReportPrimitive {
-    enum class Kind { Text, Line, Rect };
+    enum class Kind { Text, Line, Rect, QrCode };
     Kind kind = Kind::Text;
-    QRectF rect;   // text and rectangle
+    QRectF rect;   // text, rectangle and QR code (the symbol is fitted inside, with its quiet zone)
     QLineF line;
     QString text;
     ReportFont font;

@@ -22,7 +22,9 @@ PreparedBand prepareBand(const ReportBand* band)
         return p;
     p.texts.reserve(band->items.size());
     for (const ReportItem& item : band->items)
-        p.texts.append(item.kind == ReportItem::Kind::Text ? ReportExpression::parse(item.text) : ReportExpression());
+        p.texts.append(item.kind == ReportItem::Kind::Text || item.kind == ReportItem::Kind::QrCode
+                           ? ReportExpression::parse(item.text)
+                           : ReportExpression());
     return p;
 }
 
@@ -113,9 +115,12 @@ private:
         double height = band.height;
         for (qsizetype i = 0; i < band.items.size(); ++i) {
             const ReportItem& item = band.items[i];
-            if (item.kind != ReportItem::Kind::Text)
+            if (item.kind != ReportItem::Kind::Text && item.kind != ReportItem::Kind::QrCode)
                 continue;
             texts[i] = p.texts[i].evaluate([this](const QString& ds, const QString& f) { return valueOf(ds, f); }, page);
+            // A QR code with content makes room for itself; an empty one takes none.
+            if (item.kind == ReportItem::Kind::QrCode && !texts[i].isEmpty())
+                height = std::max(height, item.rect.bottom());
             if (item.grow) {
                 const double needed = reportTextHeight(item.font, item.rect.width() - 2 * kReportTextPaddingX, texts[i]) +
                                       2 * kReportTextPaddingY;
@@ -172,6 +177,15 @@ private:
                 continue;
             }
             QRectF rect = item.rect.translated(m_left, m_y);
+            if (item.kind == ReportItem::Kind::QrCode) {
+                if (!texts[i].isEmpty()) {
+                    out.kind = ReportPrimitive::Kind::QrCode;
+                    out.rect = rect;
+                    out.text = texts[i];
+                    page.items.append(out);
+                }
+                continue;
+            }
             if (item.stretch)
                 rect.setHeight(rect.height() + growth);
             if (item.kind == ReportItem::Kind::Text) {
@@ -235,7 +249,7 @@ void ReportRenderer::check() const
         if (!band.dataset.isEmpty())
             requireDataset(band.dataset, band.sourceLine);
         for (const ReportItem& item : band.items) {
-            if (item.kind != ReportItem::Kind::Text)
+            if (item.kind != ReportItem::Kind::Text && item.kind != ReportItem::Kind::QrCode)
                 continue;
             const ReportExpression expression = ReportExpression::parse(item.text);
             for (const ReportExpression::Piece& piece : expression.pieces()) {

@@ -110,15 +110,16 @@ public:
     {
         m_at = &at;
         m_s = &s;
-        if (s.hasText && s.keyword != QLatin1String("text"))
-            at.fail(QStringLiteral("só \"text\" leva um texto depois de \"|\""));
+        if (s.hasText && s.keyword != QLatin1String("text") && s.keyword != QLatin1String("qrcode"))
+            at.fail(QStringLiteral("só \"text\" e \"qrcode\" levam um texto depois de \"|\""));
         if (s.keyword == QLatin1String("report"))
             report();
         else if (s.keyword == QLatin1String("page"))
             page();
         else if (s.keyword == QLatin1String("band"))
             band(lineNumber);
-        else if (s.keyword == QLatin1String("text") || s.keyword == QLatin1String("frame") || s.keyword == QLatin1String("line"))
+        else if (s.keyword == QLatin1String("text") || s.keyword == QLatin1String("frame") || s.keyword == QLatin1String("line")
+                 || s.keyword == QLatin1String("qrcode"))
             item(lineNumber);
         else
             at.fail(QStringLiteral("instrução desconhecida \"%1\"").arg(s.keyword));
@@ -253,6 +254,15 @@ private:
                              number("x2", std::nullopt, -1000, 1000), number("y2", std::nullopt, -1000, 1000));
             it.lineWidth = number("width", 0.5, 0, 20);
             it.stretch = flag("stretch");
+        } else if (m_s->keyword == QLatin1String("qrcode")) {
+            // A QR code of its text, fitted into the box; nothing when the text is empty.
+            allow({"x", "y", "w", "h"});
+            it.kind = ReportItem::Kind::QrCode;
+            it.rect = QRectF(number("x", std::nullopt, -1000, 1000), number("y", std::nullopt, -1000, 1000),
+                             number("w", std::nullopt, 1, 1000), number("h", std::nullopt, 1, 1000));
+            if (!m_s->hasText)
+                m_at->fail(QStringLiteral("falta o texto depois de \"|\""));
+            it.text = m_s->text;
         } else {
             const bool text = m_s->keyword == QLatin1String("text");
             if (text)

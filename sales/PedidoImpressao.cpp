@@ -1,5 +1,7 @@
 #include "sales/PedidoImpressao.h"
 
+#include "sales/PedidoPix.h"
+
 #include "report/ReportPreview.h"
 #include "report/ReportTemplateReader.h"
 #include "session/AppPaths.h"
@@ -63,6 +65,7 @@ ReportData dados(const ClientDataSet& pedido, const ClientDataSet& itens, const 
     data.add(QStringLiteral("ItensPedido"), reportDataSetOf(itens));
     data.add(QStringLiteral("Cliente"), reportDataSetOf(cliente));
     data.add(QStringLiteral("Empresa"), reportDataSetOf(empresa));
+    data.add(QStringLiteral("Pix"), PedidoPix::dataset(*data.find(QStringLiteral("Pedido")), *data.find(QStringLiteral("Empresa"))));
     return data;
 }
 

@@ -24,7 +24,7 @@ void setPastaModelo(const QString& folder);
 // The layout the build installs as the template, kept inside the program.
 ReportDefinition definicaoPadrao();
 
-// The caches as the report reads them.
+// The caches as the report reads them, and the order's PIX code ("Pix").
 ReportData dados(const ClientDataSet& pedido, const ClientDataSet& itens, const ClientDataSet& cliente,
                  const ClientDataSet& empresa);
 

@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth
   poppler-utils
   desktop-file-utils appstream dpkg-dev lintian librsvg2-bin
+  libqrencode-dev zbar-tools
 )
 
 install_missing() {

@@ -2,6 +2,7 @@
 
 #include "session/AppExit.h"
 #include "session/Tdm.h"
+#include "session/VerificaEstruturaFechamento.h"
 #include "session/VerificaEstruturaRelatorios.h"
 #include "data/Clock.h"
 #include "db/DatabaseScripts.h"
@@ -219,6 +220,9 @@ void ScriptBD()
 
     // 6. The cash-flow figures at scale.
     AtualizarFluxoCaixa();
+
+    // 7. The daily cash closing and the company's PIX key (14.12.2026).
+    VerificaEstruturaFechamento::FechamentoCaixa();
 }
 
 } // namespace VerificaEstruturaBD

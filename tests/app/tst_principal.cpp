@@ -82,7 +82,7 @@ private Q_SLOTS:
         const QStringList expected = {
             "[Cadastro]", "  Clientes", "  Fornecedor", "  -", "  Agenda", "  Produtos",
             "[Vendas]", "  Pedidos", "  Pedidos Emitidos",
-            "[Financeiro]", "  Contas a Receber", "  Contas a Pagar", "  Fluxo de Caixa",
+            "[Financeiro]", "  Contas a Receber", "  Contas a Pagar", "  Fluxo de Caixa", "  Fechamento de Caixa",
             "[Relatórios]", "  [Financeiro]", "    Dashboard", "  -", "  [ Vendas]", "    Produtos Mais Vendidos",
             "    Vendas por Cliente", "    Vendas Mensal",
             "[Administrador]", "  Empresa", "  Cadastro de Usuários",

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(p.process.state(), QProcess::Running);
         const QStringList soltos = threadsTakingSignals(p.process.processId());
         QVERIFY2(soltos.isEmpty(), qPrintable(soltos.join(QStringLiteral(", "))));
-        QVERIFY2(p.endsOn(SIGTERM, 10000), "the program kept running after SIGTERM, or failed");
+        QVERIFY2(p.endsOn(SIGTERM), "the program kept running after SIGTERM, or failed");
     }
 
     // Closing the main window closes the agenda beside it and ends the run.

@@ -1,6 +1,7 @@
 #include "app/TerminationSignals.h"
 
 #include "session/AppExit.h"
+#include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -47,16 +48,30 @@ void closeWindows(QPointer<QWidget> closing)
 
 namespace TerminationSignals {
 
-bool install()
+namespace {
+sigset_t endingSignals()
 {
-    if (g_signals >= 0)
-        return true;
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
-    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+    return set;
+}
+} // namespace
+
+bool block()
+{
+    const sigset_t set = endingSignals();
+    return ::pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
+}
+
+bool install()
+{
+    if (g_signals >= 0)
+        return true;
+    if (!block())
         return false;
+    const sigset_t set = endingSignals();
     g_signals = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (g_signals < 0)
         return false;
@@ -65,9 +80,15 @@ bool install()
         signalfd_siginfo info;
         while (::read(g_signals, &info, sizeof info) == ssize_t(sizeof info)) {
         }
-        endApplication();
+        endOnSignal();
     });
     return true;
+}
+
+void endOnSignal()
+{
+    MessageService::endWithoutWaiting();
+    endApplication();
 }
 
 void endApplication(QWidget* closing)

@@ -21,8 +21,10 @@ int main(int argc, char** argv)
 {
     if (CommandLine::answer(argc, argv))
         return 0;
+    // Before any thread starts (the window system's, then the embedded
+    // engine's): they inherit the mask, and the signals reach only the loop.
+    TerminationSignals::block();
     QApplication app(argc, argv);
-    // Before the embedded engine starts its threads: they inherit the mask.
     TerminationSignals::install();
     Startup::configureApplication(app);
 

@@ -163,6 +163,24 @@ void ClientDataSet::buildFields(const QVector<ColumnInfo>& columns, QVector<int>
     }
 }
 
+void ClientDataSet::setFieldCaption(const QString& field, const QString& caption)
+{
+    if (!caption.trimmed().isEmpty())
+        m_captions.insert(field.toUpper(), caption.trimmed());
+}
+
+QString ClientDataSet::fieldCaption(const QString& field) const
+{
+    const QString caption = m_captions.value(field.toUpper());
+    if (!caption.isEmpty())
+        return caption;
+    const int i = fieldIndex(field);
+    if (i >= 0 && !m_fields[i].displayLabel.isEmpty())
+        return m_fields[i].displayLabel;
+    QString words = field;
+    return words.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
 int ClientDataSet::fieldIndex(const QString& name) const
 {
     for (int i = 0; i < m_fields.size(); ++i)
@@ -430,7 +448,7 @@ QVariant ClientDataSet::normalize(int fieldIndex, const QVariant& v) const
     const FieldDef& f = m_fields[fieldIndex];
     const int tid = v.typeId();
     auto invalid = [&](const QString& text) {
-        return DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text, f.name));
+        return DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text, fieldCaption(f.name)));
     };
     switch (f.type) {
     case FieldType::String:
@@ -619,8 +637,7 @@ void ClientDataSet::checkRequired() const
 {
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].required && isNullValue(m_buffer.value(i)))
-            throw DbError(QStringLiteral("O campo '%1' precisa ser preenchido.")
-                              .arg(m_fields[i].displayLabel.isEmpty() ? m_fields[i].name : m_fields[i].displayLabel));
+            throw DbError(QStringLiteral("O campo '%1' precisa ser preenchido.").arg(fieldCaption(m_fields[i].name)));
 }
 
 void ClientDataSet::post()

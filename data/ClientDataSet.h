@@ -58,6 +58,12 @@ public:
     void setDisplayLabel(const QString& field, const QString& label);
     void setCurrency(const QString& field, bool currency = true);
     void setRequired(const QString& field, bool required = true);
+    // The caption a field goes by on the screen (the control's label), for
+    // the messages that name it; kept over reopening.
+    void setFieldCaption(const QString& field, const QString& caption);
+    // The name a message gives the field: its caption, else its display
+    // label, else its name in words (never the bare column name).
+    QString fieldCaption(const QString& field) const;
 
     // Parameters handed to the query when opening.
     SqlParams& params() { return m_params; }
@@ -192,6 +198,7 @@ private:
     Provider* m_provider = nullptr;
     SqlParams m_params;
     QVector<FieldDef> m_defined;
+    QHash<QString, QString> m_captions; // by upper-case field name
     QVector<FieldDef> m_fields;
     QVector<CacheRow> m_rows;
     QVector<int> m_view;

@@ -14,6 +14,7 @@ PACKAGES=(
   poppler-utils
   desktop-file-utils appstream dpkg-dev lintian librsvg2-bin
   libqrencode-dev zbar-tools
+  locales
 )
 
 install_missing() {
@@ -34,4 +35,23 @@ build_all() {
   echo ">> Compilando em $BUILD"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${LUMERIO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
   cmake --build "$BUILD" -j "$(nproc)"
+}
+
+# The users' locale, in which the tests run: generated once from locale.gen.
+TEST_LOCALE="pt_BR.UTF-8"
+install_test_locale() {
+  if locale -a 2>/dev/null | grep -qix 'pt_BR\.utf-\?8'; then
+    return
+  fi
+  echo ">> Gerando o idioma $TEST_LOCALE"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if ! grep -qx 'pt_BR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    if grep -q '^# *pt_BR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+      $sudo sed -i 's/^# *\(pt_BR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    else
+      echo 'pt_BR.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+  fi
+  $sudo locale-gen
 }

@@ -54,11 +54,8 @@ QVariant CurrencyBinding::typedValue() const
     if (isBlankMoneyText(text))
         return {};
     const auto d = parseMoneyText(text);
-    if (!d) {
-        const FieldDef* def = fieldDef();
-        throw DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.")
-                          .arg(text.trimmed(), def ? def->name : field()));
-    }
+    if (!d)
+        throw DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.trimmed(), caption()));
     return QVariant::fromValue(*d);
 }
 

@@ -3,6 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
 #include "data/DbError.h"
+#include "ui/Accessibility.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ void FieldBinding::connectDataSet()
     m_connected = dataSet();
     if (!m_connected)
         return;
+    m_connected->setFieldCaption(m_field, accessibleCaption(m_widget));
     auto whole = [this] {
         if (!m_holdDisplay)
             refresh();
@@ -67,6 +69,17 @@ const FieldDef* FieldBinding::fieldDef() const
         return nullptr;
     const int i = ds->fieldIndex(m_field);
     return i >= 0 ? &ds->fieldDef(i) : nullptr;
+}
+
+QString FieldBinding::caption() const
+{
+    const QString own = accessibleCaption(m_widget);
+    if (!own.isEmpty())
+        return own;
+    if (const ClientDataSet* ds = dataSet())
+        return ds->fieldCaption(m_field);
+    QString words = m_field;
+    return words.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
 void FieldBinding::refresh()
@@ -132,6 +145,9 @@ bool FieldBinding::commit()
         refresh();
         return false;
     }
+    // The caption may have changed since binding ("CPF" / "CNPJ"): the
+    // cache's own messages name the field as the screen shows it now.
+    ds->setFieldCaption(m_field, accessibleCaption(m_widget));
     try {
         const QVariant value = typedValue();
         QScopedValueRollback<bool> hold(m_holdDisplay, true);

@@ -59,6 +59,9 @@ protected:
     bool isShowing() const { return m_showing; }
     // The field's definition in the open cache, or null.
     const FieldDef* fieldDef() const;
+    // The name the user knows the field by: the control's caption (its
+    // label), else what the cache calls it. Messages name the field by it.
+    QString caption() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

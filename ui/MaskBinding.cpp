@@ -65,10 +65,7 @@ QVariant MaskBinding::typedValue() const
         return edit()->text();
     const QString shown = edit()->displayText();
     const QString value = maskStoredValue(m_mask, shown);
-    if (!value.isEmpty() && !maskIsComplete(m_mask, shown)) {
-        const FieldDef* def = fieldDef();
-        throw DbError(QStringLiteral("Valor incompleto para o campo %2: '%1'.")
-                          .arg(shown, def ? def->name : field()));
-    }
+    if (!value.isEmpty() && !maskIsComplete(m_mask, shown))
+        throw DbError(QStringLiteral("Valor incompleto para o campo %2: '%1'.").arg(shown, caption()));
     return value;
 }

@@ -4,8 +4,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QtDebug>
 
 namespace {
+
+bool g_ending = false;
+// The boxes open now, innermost last.
+QList<QPointer<QMessageBox>> g_open;
 
 class WidgetMessageService : public MessageService {
 public:
@@ -14,27 +20,39 @@ public:
         const QString title = QApplication::applicationDisplayName();
         switch (kind) {
         case Kind::Information:
-            QMessageBox::information(parent, title, text, QMessageBox::Ok);
+            run(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
             return true;
         case Kind::InformationYes:
-            QMessageBox::information(parent, title, text, QMessageBox::Yes, QMessageBox::Yes);
+            run(QMessageBox::Information, title, text, QMessageBox::Yes, parent);
             return true;
         case Kind::Confirmation:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            return run(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent)
                    == QMessageBox::Yes;
         case Kind::Warning:
-            QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+            run(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
             return true;
         case Kind::Error:
-            QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+            run(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
             return true;
-        case Kind::Plain: {
-            QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-            box.exec();
+        case Kind::Plain:
+            run(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
             return true;
-        }
         }
         return true;
+    }
+
+private:
+    // A box with its first button as the default one (Yes on a question), as
+    // the static QMessageBox functions make it; known while it is open.
+    static int run(QMessageBox::Icon icon, const QString& title, const QString& text,
+                   QMessageBox::StandardButtons buttons, QWidget* parent)
+    {
+        QMessageBox box(icon, title, text, buttons, parent);
+        box.setDefaultButton(buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+        g_open.append(&box);
+        const int answer = box.exec();
+        g_open.removeAll(&box);
+        return g_ending ? int(QMessageBox::Cancel) : answer;
     }
 };
 
@@ -58,30 +76,63 @@ void MessageService::install(MessageService* service)
     g_installed = service;
 }
 
+void MessageService::endWithoutWaiting()
+{
+    g_ending = true;
+    // Innermost first: each one's handler goes on once its loop has ended.
+    const auto open = g_open;
+    for (auto it = open.crbegin(); it != open.crend(); ++it)
+        if (*it)
+            (*it)->done(QMessageBox::Cancel);
+}
+
+bool MessageService::endingWithoutWaiting()
+{
+    return g_ending;
+}
+
+void MessageService::resetEnding()
+{
+    g_ending = false;
+}
+
+namespace {
+// Every box goes through here: while ending, none is shown (and a question
+// is answered No); what it said is kept in the log.
+bool showBox(MessageService::Kind kind, const QString& text, QWidget* parent)
+{
+    if (g_ending) {
+        qWarning().noquote() << "Encerrando; mensagem não exibida:" << text;
+        return false;
+    }
+    return MessageService::instance().show(kind, text, parent);
+}
+} // namespace
+
 namespace Msg {
 void information(const QString& text, QWidget* parent)
 {
-    MessageService::instance().show(MessageService::Kind::Information, text, parent);
+    showBox(MessageService::Kind::Information, text, parent);
 }
 void informationYes(const QString& text, QWidget* parent)
 {
-    MessageService::instance().show(MessageService::Kind::InformationYes, text, parent);
+    showBox(MessageService::Kind::InformationYes, text, parent);
 }
 bool confirm(const QString& text, QWidget* parent)
 {
-    return MessageService::instance().show(MessageService::Kind::Confirmation, text, parent);
+    return showBox(MessageService::Kind::Confirmation, text, parent);
 }
 void warning(const QString& text, QWidget* parent)
 {
-    MessageService::instance().show(MessageService::Kind::Warning, text, parent);
+    showBox(MessageService::Kind::Warning, text, parent);
 }
 void error(const QString& text, QWidget* parent)
 {
-    MessageService::instance().show(MessageService::Kind::Error, text, parent);
+    showBox(MessageService::Kind::Error, text, parent);
 }
 void plain(const QString& text, QWidget* parent)
 {
-    MessageService::instance().show(MessageService::Kind::Plain, text, parent);
+    showBox(MessageService::Kind::Plain, text, parent);
 }
 QString errorText(const std::exception& e)
 {
@@ -91,7 +142,7 @@ QString errorText(const std::exception& e)
 }
 void reportError(const std::exception& e, QWidget* parent)
 {
-    MessageService::instance().show(MessageService::Kind::Error, errorText(e), parent);
+    showBox(MessageService::Kind::Error, errorText(e), parent);
 }
 } // namespace Msg
 

@@ -28,6 +28,14 @@ public:
     static MessageService& instance();
     // Installs a service; nullptr restores the real one. Not owned.
     static void install(MessageService* service);
+
+    // Ending with nobody to answer (a logout's SIGTERM): every box still
+    // open is closed as cancelled, and from then on no box waits: a question
+    // is answered No and any other box goes to the log instead.
+    static void endWithoutWaiting();
+    static bool endingWithoutWaiting();
+    // Tests start each case with boxes shown again.
+    static void resetEnding();
 };
 
 // Short forms used by the screens.

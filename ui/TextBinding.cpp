@@ -63,7 +63,7 @@ QVariant TextBinding::typedValue() const
             return {};
         const auto d = parseMoneyText(text);
         if (!d)
-            throw DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.trimmed(), def->name));
+            throw DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.trimmed(), caption()));
         return QVariant::fromValue(*d);
     }
     if (def && def->type == FieldType::Date) {
@@ -71,7 +71,7 @@ QVariant TextBinding::typedValue() const
             return {};
         const QDate d = parseShortDate(text);
         if (!d.isValid())
-            throw DbError(QStringLiteral("'%1' não é uma data válida para o campo %2.").arg(text.trimmed(), def->name));
+            throw DbError(QStringLiteral("'%1' não é uma data válida para o campo %2.").arg(text.trimmed(), caption()));
         return d;
     }
     return text;

@@ -1,6 +1,7 @@
 // Data-aware controls over a local cache: what they show, what typing
 // writes, and how they behave when the cache cannot take a value.
 
+#include "data/DbError.h"
 #include "tests/ui/LocalDataSet.h"
 #include "ui/Bind.h"
 #include "ui/DisplayFormat.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -218,6 +220,75 @@ private Q_SLOTS:
         QVERIFY2(m_msg->lastText().contains(typed), qPrintable(m_msg->lastText()));
         QCOMPARE(edit.text(), shownAfter);
         QVERIFY(sameValue(m_ds->value(name), before));
+    }
+
+    // A refusal names the field as the screen shows it (its label, else its
+    // accessible name, else the field's name in words), never the column.
+    void messagesNameTheCaption_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("accessible");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("integer, label") << "text" << "ID_CLIENTE" << "CÓD. CLIENTE:" << "" << "12x" << "CÓD. CLIENTE";
+        QTest::newRow("integer, accessible name") << "text" << "ID_CLIENTE" << "" << "Código do cliente" << "abc"
+                                                  << "Código do cliente";
+        QTest::newRow("integer, no caption") << "text" << "ID_CLIENTE" << "" << "" << "abc" << "ID CLIENTE";
+        QTest::newRow("money") << "currency" << "VALOR" << "&Valor pago:" << "" << "abc" << "Valor pago";
+        QTest::newRow("money in a text box") << "text" << "VALOR" << "Valor pago" << "" << "1,2,3" << "Valor pago";
+        QTest::newRow("date in a text box") << "text" << "DATA" << "Vencimento:" << "" << "31/02/2025" << "Vencimento";
+        QTest::newRow("incomplete mask") << "mask" << "TELEFONE" << "Celular:" << "" << "1234" << "Celular";
+    }
+    void messagesNameTheCaption()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, accessible);
+        QFETCH(QString, typed);
+        QFETCH(QString, caption);
+        QWidget screen;
+        auto* edit = new QLineEdit(&screen);
+        if (!label.isEmpty())
+            (new QLabel(label, &screen))->setBuddy(edit);
+        if (!accessible.isEmpty())
+            edit->setAccessibleName(accessible);
+        if (kind == QLatin1String("currency"))
+            bindCurrency(edit, m_dts, name);
+        else if (kind == QLatin1String("mask"))
+            bindMask(edit, m_dts, name, R"(!00000\-0000;1;_)");
+        else
+            bindText(edit, m_dts, name);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, typed);
+        focusOut(edit);
+        QCOMPARE(m_msg->shown().size(), 1);
+        const QString text = m_msg->lastText();
+        QVERIFY2(text.contains(QStringLiteral("campo ") + caption), qPrintable(text));
+        if (name.contains(QLatin1Char('_')))
+            QVERIFY2(!text.contains(name), qPrintable(text));
+    }
+
+    // A required field left empty is named by its caption when posting.
+    void requiredNamesTheCaption()
+    {
+        QWidget screen;
+        auto* edit = new QLineEdit(&screen);
+        (new QLabel(QStringLiteral("Nome fantasia:"), &screen))->setBuddy(edit);
+        bindText(edit, m_dts, "FANTASIA");
+        m_ds->setRequired(QStringLiteral("FANTASIA"));
+        m_ds->append();
+        try {
+            m_ds->post();
+            QFAIL("posted without the required field");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("O campo 'Nome fantasia' precisa ser preenchido."));
+        }
+        m_ds->cancel();
     }
 
     // Another field written by code (a lookup filling the address) leaves the

@@ -3,6 +3,7 @@
 #include "session/AppExit.h"
 #include "session/Tdm.h"
 #include "session/VerificaEstruturaRelatorios.h"
+#include "session/VerificaEstruturaAgenda.h"
 #include "data/Clock.h"
 #include "db/DatabaseScripts.h"
 #include "ui/MessageService.h"
@@ -205,6 +206,9 @@ void ScriptBD()
 
     // 6. The cash-flow figures at scale.
     AtualizarFluxoCaixa();
+
+    // 7. The agenda's reminders and repeated bookings (14.12.2026).
+    VerificaEstruturaAgenda::LembretesERepeticoes();
 }
 
 } // namespace VerificaEstruturaBD

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -33,8 +34,24 @@ public:
             box.exec();
             return true;
         }
+        case Kind::Choice:
+            return choose(text, {}, parent) >= 0;
         }
         return true;
+    }
+
+    int choose(const QString& text, const QStringList& options, QWidget* parent) override
+    {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                        parent);
+        QVector<QAbstractButton*> buttons;
+        for (const QString& option : options)
+            buttons.append(box.addButton(option, QMessageBox::AcceptRole));
+        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+        if (!buttons.isEmpty())
+            box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        box.exec();
+        return int(buttons.indexOf(box.clickedButton()));
     }
 };
 
@@ -66,6 +83,10 @@ void information(const QString& text, QWidget* parent)
 void informationYes(const QString& text, QWidget* parent)
 {
     MessageService::instance().show(MessageService::Kind::InformationYes, text, parent);
+}
+int choose(const QString& text, const QStringList& options, QWidget* parent)
+{
+    return MessageService::instance().choose(text, options, parent);
 }
 bool confirm(const QString& text, QWidget* parent)
 {
@@ -105,6 +126,14 @@ bool RecordingMessageService::show(Kind kind, const QString& text, QWidget*)
     if (m_answers.isEmpty())
         return m_default;
     return m_answers.takeFirst();
+}
+
+int RecordingMessageService::choose(const QString& text, const QStringList&, QWidget*)
+{
+    m_shown.append({Kind::Choice, text});
+    if (onShow)
+        onShow(m_shown.last());
+    return m_choices.isEmpty() ? 0 : m_choices.takeFirst();
 }
 
 QStringList RecordingMessageService::texts() const

@@ -27,7 +27,7 @@ TfrmLembretes::TfrmLembretes(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
     grid->setColumnCount(NumColunas);
     grid->setHorizontalHeaderLabels({QStringLiteral("MARCAR"), QStringLiteral("HORÁRIO"), QStringLiteral("CLIENTE"),
                                      QStringLiteral("TELEFONE"), QStringLiteral("LEMBRETE"), QString()});
-    const int widths[NumColunas] = {70, 80, 230, 130, 260, 90};
+    const int widths[NumColunas] = {70, 80, 210, 130, 330, 90};
     for (int c = 0; c < NumColunas; ++c)
         grid->setColumnWidth(c, widths[c]);
     grid->horizontalHeader()->setSectionResizeMode(ColSituacao, QHeaderView::Stretch);

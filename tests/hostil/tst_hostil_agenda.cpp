@@ -118,9 +118,7 @@ private Q_SLOTS:
         m_empresa = m_session->addCompany();
         m_session->signIn(1, m_empresa);
         addSalonCustomers(*m_session);
-        m_session->exec(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA) "
-                                       "VALUES (1, 1, %1, '2026-12-14', '09:00', 5)")
-                            .arg(m_empresa));
+        addAppointment(*m_session, m_empresa, {1, 1, kAmanha, 5, QStringLiteral("09:00")});
         m_msg = std::make_unique<RecordingMessageService>();
         LinkOpener::setOpener([this](const QUrl& url) {
             m_links << url;

@@ -54,15 +54,7 @@ class TestAgendaSerie : public QObject {
     void agendar(int id, int cliente, const QDate& dia, int idHora, const QString& hora, int serie = 0,
                  int pedido = 0)
     {
-        m_session->exec(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA, ID_USUARIO, "
-                                       "ID_SERIE, ID_PEDIDO) VALUES (%1, %2, %3, '%4', '%5', %6, 1, %7, %8)")
-                            .arg(id)
-                            .arg(cliente)
-                            .arg(m_empresa)
-                            .arg(dia.toString(Qt::ISODate), hora)
-                            .arg(idHora)
-                            .arg(serie ? QString::number(serie) : QStringLiteral("NULL"),
-                                 pedido ? QString::number(pedido) : QStringLiteral("NULL")));
+        addAppointment(*m_session, m_empresa, {id, cliente, dia, idHora, hora, serie, pedido});
     }
     void abrir(const QDate& dia)
     {

@@ -11,7 +11,10 @@
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
+#include "sales/AgendaLembretes.h"
 #include "sales/AgendaRules.h"
+#include "sales/TfrmLembretes.h"
+#include "sales/TfrmRepetir.h"
 #include "sales/ScreenLinks.h"
 #include "sales/TfrmPedidos.h"
 #include "ui/Accessibility.h"
@@ -21,6 +24,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QHeaderView>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -31,6 +35,16 @@ TfrmAgendaDeHorarios* frmAgendaDeHorarios = nullptr;
 namespace {
 const QString kAgendamentoSumiu =
     QStringLiteral("Este agendamento foi alterado ou excluído em outra janela. A agenda foi recarregada.");
+const QString kSomenteEste = QStringLiteral("Somente este agendamento");
+const QString kEsteESeguintes = QStringLiteral("Este e os seguintes");
+
+QString listaDeDatas(const QVector<QDate>& datas)
+{
+    QStringList out;
+    for (const QDate& d : datas)
+        out << QLocale().toString(d, QLocale::ShortFormat);
+    return out.join(QStringLiteral(", "));
+}
 
 TfrmPedidos& pedidos()
 {
@@ -102,6 +116,10 @@ TfrmAgendaDeHorarios::TfrmAgendaDeHorarios(QWidget* parent) : QDialog(parent), u
     connect(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     connect(ui->btnPedido, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnPedidoClick));
     connect(ui->btnVisPedido, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnVisPedidoClick));
+    connect(ui->btnLembrete, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnLembreteClick));
+    connect(ui->btnLembretesAmanha, &QPushButton::clicked, this,
+            guardedHandler(this, &TfrmAgendaDeHorarios::btnLembretesAmanhaClick));
+    connect(ui->btnRepetir, &QPushButton::clicked, this, guardedHandler(this, &TfrmAgendaDeHorarios::btnRepetirClick));
 
     // Every appointment is read once, when the window is created.
     cdsAgenda->open();
@@ -236,18 +254,110 @@ void TfrmAgendaDeHorarios::dbAgendaDblClick(const QString& field)
     const int cliente = ScreenLinks::selecionarCliente();
     if (cliente == -1)
         return;
+    // Moving one booking of a series may move the later ones with it.
+    const auto seguintes = escolherSeguintes(QStringLiteral("mover"));
+    if (!seguintes)
+        return;
+    const QDate diaAntes = cdsAgenda->asDate(QStringLiteral("DATA"));
+    const int idHora = int(cdsHorario->asInteger(QStringLiteral("ID")));
+    const QVariant id = cdsAgenda->value(QStringLiteral("ID"));
+    const AgendaSerie::Mudanca mudanca{int(diaAntes.daysTo(dia)), idHora, hora, cliente, id.toLongLong()};
+    if (!seguintes->isEmpty()) {
+        const QVector<QDate> conflitos = AgendaSerie::conflitosDaMudanca(*dm->Conexao, *seguintes, mudanca);
+        if (!conflitos.isEmpty()
+            && !Msg::confirm(QStringLiteral("Nos novos horários dos agendamentos seguintes já há agendamentos em: %1. "
+                                            "Deseja mover mesmo assim?")
+                                 .arg(listaDeDatas(conflitos)),
+                             this))
+            return;
+    }
     cdsAgenda->setValue(QStringLiteral("ID_CLIENTE"), cliente);
-    cdsAgenda->setValue(QStringLiteral("ID_HORA"), cdsHorario->value(QStringLiteral("ID")));
+    cdsAgenda->setValue(QStringLiteral("ID_HORA"), idHora);
     cdsAgenda->setValue(QStringLiteral("DATA"), dia);
     cdsAgenda->setValue(QStringLiteral("HORA"), QTime(hora.hour(), hora.minute(), 0));
-    const QVariant id = cdsAgenda->value(QStringLiteral("ID"));
-    cdsAgenda->applyUpdates();
+    if (seguintes->isEmpty())
+        cdsAgenda->applyUpdates();
+    else if (!moverComSeguintes(*seguintes, mudanca))
+        return;
+    mostrarAgendado(id);
+}
 
+void TfrmAgendaDeHorarios::mostrarAgendado(const QVariant& id)
+{
     carregarHorarios();
     cdsHorario->locate(QStringLiteral("ID_AGENDA"), id);
     // Still in editing: another double-click moves this same appointment.
     if (cdsAgenda->locate(QStringLiteral("ID"), id))
         cdsAgenda->edit();
+}
+
+std::optional<QVector<AgendaSerie::Seguinte>> TfrmAgendaDeHorarios::escolherSeguintes(const QString& acao)
+{
+    QVector<AgendaSerie::Seguinte> seguintes;
+    if (cdsAgenda->state() == ClientDataSet::State::Insert || cdsAgenda->isNull(QStringLiteral("ID_SERIE")))
+        return seguintes;
+    seguintes = AgendaSerie::seguintes(*dm->Conexao, cdsAgenda->asInteger(QStringLiteral("ID_SERIE")),
+                                       cdsAgenda->asDate(QStringLiteral("DATA")),
+                                       cdsAgenda->value(QStringLiteral("HORA")).toTime(),
+                                       cdsAgenda->asInteger(QStringLiteral("ID")));
+    if (seguintes.isEmpty())
+        return seguintes;
+    const int escolha = Msg::choose(QStringLiteral("Este agendamento faz parte de uma série, com %1 agendamento(s) "
+                                                   "depois dele. O que deseja %2?")
+                                        .arg(seguintes.size())
+                                        .arg(acao),
+                                    {kSomenteEste, kEsteESeguintes}, this);
+    if (escolha < 0)
+        return std::nullopt;
+    if (escolha == 0)
+        seguintes.clear();
+    return seguintes;
+}
+
+bool TfrmAgendaDeHorarios::moverComSeguintes(const QVector<AgendaSerie::Seguinte>& seguintes,
+                                             const AgendaSerie::Mudanca& mudanca)
+{
+    int movidos = 0;
+    try {
+        FbTransaction transacao(*dm->Conexao);
+        cdsAgenda->applyUpdates(transacao);
+        movidos = AgendaSerie::moverSeguintes(transacao, seguintes, mudanca);
+        transacao.commit();
+    } catch (const DbError& e) {
+        recarregarDia(QStringLiteral("Erro ao mover os agendamentos: ") + e.message());
+        return false;
+    }
+    cdsAgenda->mergeChangeLog();
+    cdsAgenda->refresh();
+    avisarMantidos(seguintes, movidos);
+    return true;
+}
+
+void TfrmAgendaDeHorarios::excluirComSeguintes(const QVector<AgendaSerie::Seguinte>& seguintes)
+{
+    int excluidos = 0;
+    try {
+        FbTransaction transacao(*dm->Conexao);
+        cdsAgenda->deleteRecord();
+        cdsAgenda->applyUpdates(transacao);
+        excluidos = AgendaSerie::excluirSeguintes(transacao, seguintes);
+        transacao.commit();
+    } catch (const DbError& e) {
+        recarregarDia(QStringLiteral("Erro ao excluir os agendamentos: ") + e.message());
+        return;
+    }
+    cdsAgenda->mergeChangeLog();
+    recarregarDia(QString());
+    avisarMantidos(seguintes, excluidos);
+}
+
+void TfrmAgendaDeHorarios::avisarMantidos(const QVector<AgendaSerie::Seguinte>& seguintes, int alterados)
+{
+    const int mantidos = int(seguintes.size()) - alterados;
+    if (mantidos > 0)
+        Msg::information(QStringLiteral("%1 agendamento(s) seguinte(s) da série já têm pedido e não foram alterados.")
+                             .arg(mantidos),
+                         this);
 }
 
 QString TfrmAgendaDeHorarios::clienteAgendado(const QVariant& idHora, const QDate& dia, const QVariant& exceto) const
@@ -324,6 +434,13 @@ void TfrmAgendaDeHorarios::btnDeletarClick()
         recarregarDia(kAgendamentoSumiu);
         return;
     }
+    const auto seguintes = escolherSeguintes(QStringLiteral("excluir"));
+    if (!seguintes)
+        return;
+    if (!seguintes->isEmpty()) {
+        excluirComSeguintes(*seguintes);
+        return;
+    }
     cdsAgenda->deleteRecord();
     btnGravarClick();
 }
@@ -391,4 +508,64 @@ void TfrmAgendaDeHorarios::btnVisPedidoClick()
     const QVariant idPedido = horarioAtual(QStringLiteral("ID_PEDIDO"));
     if (!idPedido.isNull())
         pedidos().VisualizarPedido(QString::number(idPedido.toLongLong()));
+}
+
+qint64 TfrmAgendaDeHorarios::agendamentoSelecionado(const QString& paraQue)
+{
+    const QVariant idAgenda = horarioAtual(QStringLiteral("ID_AGENDA"));
+    if (idAgenda.isNull()) {
+        Msg::information(QStringLiteral("Selecione um horário agendado para %1.").arg(paraQue), this);
+        return 0;
+    }
+    return idAgenda.toLongLong();
+}
+
+void TfrmAgendaDeHorarios::btnLembreteClick()
+{
+    const qint64 id = agendamentoSelecionado(QStringLiteral("enviar o lembrete"));
+    if (!id)
+        return;
+    const auto linha = AgendaLembretes::doAgendamento(*dm->Conexao, id);
+    if (!linha) {
+        recarregarDia(kAgendamentoSumiu);
+        return;
+    }
+    AgendaLembretes::enviar(*dm->Conexao, *linha, AgendaLembretes::modelo(*dm->Conexao, dm->ID_empresa_Logada),
+                            AgendaLembretes::empresa(*dm->Conexao, dm->ID_empresa_Logada), this);
+    if (m_lembretes)
+        m_lembretes->carregar();
+}
+
+void TfrmAgendaDeHorarios::btnLembretesAmanhaClick()
+{
+    if (!m_lembretes) {
+        m_lembretes = new TfrmLembretes(this);
+        m_lembretes->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_lembretes->show();
+    m_lembretes->raise();
+    m_lembretes->activateWindow();
+}
+
+void TfrmAgendaDeHorarios::btnRepetirClick()
+{
+    const qint64 id = agendamentoSelecionado(QStringLiteral("repetir"));
+    if (!id)
+        return;
+    // A booking still in editing is written first, as "Gravar" would.
+    if (cdsAgenda->isEditing() || cdsAgenda->hasChanges()) {
+        btnGravarClick();
+        if (cdsAgenda->hasChanges())
+            return;
+    }
+    const auto base = AgendaSerie::agendamento(*dm->Conexao, id);
+    if (!base) {
+        recarregarDia(kAgendamentoSumiu);
+        return;
+    }
+    TfrmRepetir repetir(*base, this);
+    if (repetir.exec() != QDialog::Accepted)
+        return;
+    recarregarDia(QString());
+    cdsHorario->locate(QStringLiteral("ID_AGENDA"), QVariant(id));
 }

@@ -4,8 +4,11 @@
 // turns one into a sales order. Opened without being modal, one new window
 // each time, so several agendas can stay open side by side.
 
+#include "sales/AgendaSerie.h"
+
 #include <QDate>
 #include <QDialog>
+#include <QPointer>
 
 namespace Ui {
 class TfrmAgendaDeHorarios;
@@ -16,6 +19,7 @@ class DataSource;
 class GridBinding;
 class Provider;
 class SqlQuery;
+class TfrmLembretes;
 struct RowStyle;
 
 class TfrmAgendaDeHorarios : public QDialog {
@@ -37,6 +41,9 @@ protected:
     void btnCancelarClick();
     void btnPedidoClick();
     void btnVisPedidoClick();
+    void btnLembreteClick();
+    void btnLembretesAmanhaClick();
+    void btnRepetirClick();
     void dbAgendaDblClick(const QString& field);
 
 private:
@@ -50,6 +57,19 @@ private:
     // Drops what is pending, shows the day as stored and says why, if given.
     void recarregarDia(const QString& aviso);
     QVariant horarioAtual(const QString& field) const;
+    // The selected booking's ID, or 0 (with a word) on a free slot.
+    qint64 agendamentoSelecionado(const QString& paraQue);
+    // The later bookings of the series of the appointment being edited,
+    // when the user chose to change them too ("Este e os seguintes");
+    // nullopt when the change was cancelled.
+    std::optional<QVector<AgendaSerie::Seguinte>> escolherSeguintes(const QString& acao);
+    void excluirComSeguintes(const QVector<AgendaSerie::Seguinte>& seguintes);
+    // Writes the pending move of the appointment and of its following ones
+    // in one transaction; false when nothing was written.
+    bool moverComSeguintes(const QVector<AgendaSerie::Seguinte>& seguintes, const AgendaSerie::Mudanca& mudanca);
+    void avisarMantidos(const QVector<AgendaSerie::Seguinte>& seguintes, int alterados);
+    // Back to the day after a booking, the appointment still in editing.
+    void mostrarAgendado(const QVariant& id);
     RowStyle dbAgendaDrawColumnCell(int row, const QString& field) const;
     void cdsHorarioAfterScroll();
     void cdsAgendaNewRecord();
@@ -67,6 +87,7 @@ private:
     DataSource* dtsAgenda;
 
     GridBinding* m_grid = nullptr;
+    QPointer<TfrmLembretes> m_lembretes;
 };
 
 // The instance created by the start-up.

@@ -4,6 +4,7 @@
 #include "session/Tdm.h"
 #include "session/VerificaEstruturaFechamento.h"
 #include "session/VerificaEstruturaRelatorios.h"
+#include "session/VerificaEstruturaAgenda.h"
 #include "data/Clock.h"
 #include "db/DatabaseScripts.h"
 #include "ui/MessageService.h"
@@ -223,6 +224,9 @@ void ScriptBD()
 
     // 7. The daily cash closing and the company's PIX key (14.12.2026).
     VerificaEstruturaFechamento::FechamentoCaixa();
+
+    // 8. The agenda's reminders and repeated bookings (14.12.2026).
+    VerificaEstruturaAgenda::LembretesERepeticoes();
 }
 
 } // namespace VerificaEstruturaBD

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QtDebug>
 
 namespace {
@@ -38,7 +39,26 @@ public:
             run(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
             return true;
         }
+        case Kind::Choice:
+            return choose(text, {}, parent) >= 0;
+        }
         return true;
+    }
+
+    int choose(const QString& text, const QStringList& options, QWidget* parent) override
+    {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                        parent);
+        QVector<QAbstractButton*> buttons;
+        for (const QString& option : options)
+            buttons.append(box.addButton(option, QMessageBox::AcceptRole));
+        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+        if (!buttons.isEmpty())
+            box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        g_open.append(&box);
+        box.exec();
+        g_open.removeAll(&box);
+        return g_ending ? -1 : int(buttons.indexOf(box.clickedButton()));
     }
 
 private:
@@ -118,6 +138,15 @@ void informationYes(const QString& text, QWidget* parent)
 {
     showBox(MessageService::Kind::InformationYes, text, parent);
 }
+int choose(const QString& text, const QStringList& options, QWidget* parent)
+{
+    // Ending: cancelled, like any other box.
+    if (g_ending) {
+        qWarning().noquote() << "Encerrando; mensagem não exibida:" << text;
+        return -1;
+    }
+    return MessageService::instance().choose(text, options, parent);
+}
 bool confirm(const QString& text, QWidget* parent)
 {
     return showBox(MessageService::Kind::Confirmation, text, parent);
@@ -156,6 +185,14 @@ bool RecordingMessageService::show(Kind kind, const QString& text, QWidget*)
     if (m_answers.isEmpty())
         return m_default;
     return m_answers.takeFirst();
+}
+
+int RecordingMessageService::choose(const QString& text, const QStringList&, QWidget*)
+{
+    m_shown.append({Kind::Choice, text});
+    if (onShow)
+        onShow(m_shown.last());
+    return m_choices.isEmpty() ? 0 : m_choices.takeFirst();
 }
 
 QStringList RecordingMessageService::texts() const

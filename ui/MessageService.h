@@ -18,11 +18,15 @@ class QWidget;
 class MessageService {
 public:
     // InformationYes: an information box whose one button is Yes ("Sim").
-    enum class Kind { Information, Confirmation, Warning, Error, Plain, InformationYes };
+    // Choice: a question answered by one of several buttons, or cancelled.
+    enum class Kind { Information, Confirmation, Warning, Error, Plain, InformationYes, Choice };
 
     virtual ~MessageService() = default;
     // Shows a box; for Confirmation returns true on Yes. Other kinds return true.
     virtual bool show(Kind kind, const QString& text, QWidget* parent) = 0;
+    // Asks a question with one button per option and "Cancelar"; returns
+    // the index of the option chosen, or -1 when cancelled.
+    virtual int choose(const QString& text, const QStringList& options, QWidget* parent) = 0;
 
     // The service in use (a real one unless a test installed another).
     static MessageService& instance();
@@ -44,6 +48,8 @@ void information(const QString& text, QWidget* parent = nullptr);
 // An information box with a single Yes button where the screen asks for one.
 void informationYes(const QString& text, QWidget* parent = nullptr);
 bool confirm(const QString& text, QWidget* parent = nullptr);
+// One of several options (index), or -1 for "Cancelar".
+int choose(const QString& text, const QStringList& options, QWidget* parent = nullptr);
 void warning(const QString& text, QWidget* parent = nullptr);
 void error(const QString& text, QWidget* parent = nullptr);
 void plain(const QString& text, QWidget* parent = nullptr);
@@ -85,8 +91,12 @@ public:
     ~RecordingMessageService() override { install(nullptr); }
 
     bool show(Kind kind, const QString& text, QWidget* parent) override;
+    // Recorded as a Choice box; answered from its own queue (the first
+    // option when the queue is empty).
+    int choose(const QString& text, const QStringList& options, QWidget* parent) override;
 
     void answerNext(bool yes) { m_answers.append(yes); }
+    void chooseNext(int option) { m_choices.append(option); }
     void setDefaultAnswer(bool yes) { m_default = yes; }
     const QVector<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
@@ -98,5 +108,6 @@ public:
 private:
     QVector<Shown> m_shown;
     QVector<bool> m_answers;
+    QVector<int> m_choices;
     bool m_default = true;
 };

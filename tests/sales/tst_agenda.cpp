@@ -83,13 +83,7 @@ class TestAgenda : public QObject {
     }
     void agendar(int id, int cliente, const QDate& dia, int idHora, const QString& hora)
     {
-        m_session->exec(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA, ID_USUARIO) "
-                                       "VALUES (%1, %2, %3, '%4', '%5', %6, 1)")
-                            .arg(id)
-                            .arg(cliente)
-                            .arg(m_empresa)
-                            .arg(dia.toString(Qt::ISODate), hora)
-                            .arg(idHora));
+        addAppointment(*m_session, m_empresa, {id, cliente, dia, idHora, hora});
     }
 
 private Q_SLOTS:

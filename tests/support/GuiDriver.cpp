@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -116,6 +117,13 @@ int withModal(const std::function<int()>& open, const std::function<void(QWidget
             QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
     });
     return open();
+}
+
+void capture(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("LUMERIO_CAPTURAS");
+    if (!folder.isEmpty())
+        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace gui

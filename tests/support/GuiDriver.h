@@ -63,4 +63,9 @@ QList<int> gridIds(const QWidget* form, const char* grid = "dbGrid", const char*
 // "Cancelar" would close it. Gives what `open` returned.
 int withModal(const std::function<int()>& open, const std::function<void(QWidget*)>& action);
 
+// Saves a picture of the window as <name>.png in the folder named by the
+// environment variable LUMERIO_CAPTURAS, when it is set (to look at a
+// screen after a test drove it); does nothing otherwise.
+void capture(QWidget* window, const QString& name);
+
 } // namespace gui

@@ -100,6 +100,23 @@ void addSalonCustomers(TestSession& session)
                                 "VALUES (2, 'BRUNO BARBEARIA', 'BRUNO SOUZA ME', 'F')"));
 }
 
+void addAppointment(TestSession& session, int empresa, const Agendamento& a)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID"), a.id);
+    p.set(QStringLiteral("CLIENTE"), a.cliente);
+    p.set(QStringLiteral("EMP"), empresa);
+    p.set(QStringLiteral("DATA"), a.dia);
+    p.set(QStringLiteral("HORA"), QTime::fromString(a.hora, QStringLiteral("HH:mm")));
+    p.set(QStringLiteral("ID_HORA"), a.idHora);
+    p.set(QStringLiteral("SERIE"), a.serie ? QVariant(a.serie) : QVariant());
+    p.set(QStringLiteral("PEDIDO"), a.pedido ? QVariant(a.pedido) : QVariant());
+    session.connection().execute(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA, "
+                                                "ID_USUARIO, ID_SERIE, ID_PEDIDO) VALUES (:ID, :CLIENTE, :EMP, :DATA, "
+                                                ":HORA, :ID_HORA, 1, :SERIE, :PEDIDO)"),
+                                 p);
+}
+
 QString plainText(const QVariant& value, const QString& null)
 {
     if (isNullValue(value))

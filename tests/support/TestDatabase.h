@@ -53,6 +53,19 @@ private:
 // 2 BRUNO BARBEARIA, both active.
 void addSalonCustomers(TestSession& session);
 
+// A booking of the agenda, as the screen would have written it (user 1);
+// `serie` and `pedido` 0 leave ID_SERIE and ID_PEDIDO empty.
+struct Agendamento {
+    int id;
+    int cliente;
+    QDate dia;
+    int idHora;
+    QString hora;
+    int serie = 0;
+    int pedido = 0;
+};
+void addAppointment(TestSession& session, int empresa, const Agendamento& a);
+
 // Value of a single-value query (fixtures and checks).
 QVariant scalar(FbConnection& connection, const QString& sql);
 

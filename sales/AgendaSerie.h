@@ -1,0 +1,93 @@
+#pragma once
+// Repeated bookings in the database: the preview of a series (which dates
+// are free, taken, past or without the slot), booking the free dates in one
+// transaction linked as a series, and changing "this and the following"
+// bookings of a series. Bookings that already have an order are never
+// touched by a series change.
+
+#include "sales/AgendaRules.h"
+
+#include <QDateTime>
+#include <QVector>
+#include <optional>
+
+class FbConnection;
+class FbTransaction;
+
+namespace AgendaSerie {
+
+// The booking a series repeats.
+struct Base {
+    qint64 idAgenda = 0;
+    int idCliente = 0;
+    QString cliente;
+    int idHora = 0;
+    QTime hora;
+    QDate data;
+    // The series it already belongs to (0: none yet; the series takes the
+    // base booking's number).
+    qint64 idSerie = 0;
+    qint64 serie() const { return idSerie ? idSerie : idAgenda; }
+};
+std::optional<Base> agendamento(FbConnection& c, qint64 idAgenda);
+
+enum class Situacao { EsteAgendamento, Livre, Ocupada, Passada, SemHorario };
+
+struct ItemPrevia {
+    QDate data;
+    Situacao situacao = Situacao::Livre;
+    QString ocupante; // who holds the slot, when taken
+    bool operator==(const ItemPrevia&) const = default;
+};
+QString textoSituacao(const ItemPrevia& item);
+
+// Each date with its situation, as the database holds it now.
+QVector<ItemPrevia> previa(FbConnection& c, const Base& base, const QVector<QDate>& datas, const QDateTime& agora,
+                           FbTransaction* transacao = nullptr);
+int livres(const QVector<ItemPrevia>& itens);
+
+// Books the free dates of `vista` (the preview the user saw) for the base
+// booking's customer and slot, with `idEmp` and `idUsuario`, and links the
+// base booking to the series: all in one transaction. The slot is locked and
+// the dates are read again inside it; when any date differs from `vista`
+// (another workstation booked it meanwhile) nothing is written and the new
+// preview is given back. Throws DbError when the database refuses a row
+// (nothing is written then either).
+struct Resultado {
+    int agendados = 0;
+    std::optional<QVector<ItemPrevia>> mudou;
+};
+Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPrevia>& vista, const QDateTime& agora,
+                        int idEmp, int idUsuario, const std::function<int()>& novoId);
+
+// A booking of the series after (date, time) of the one being changed.
+struct Seguinte {
+    qint64 id = 0;
+    QDate data;
+    QTime hora;
+    bool temPedido = false;
+};
+QVector<Seguinte> seguintes(FbConnection& c, qint64 idSerie, const QDate& data, const QTime& hora, qint64 exceto);
+int comPedido(const QVector<Seguinte>& s);
+
+// Deletes the following bookings without an order, inside the caller's
+// transaction; gives how many went.
+int excluirSeguintes(FbTransaction& t, const QVector<Seguinte>& s);
+
+// Where the following bookings go when one of the series moves: as many
+// days on as the moved one, into its new slot, for its (new) customer.
+struct Mudanca {
+    int dias = 0;
+    int idHora = 0;
+    QTime hora;
+    int idCliente = 0;
+    qint64 idMovido = 0; // the booking moved by hand, leaving its place
+};
+// Dates the following bookings without an order would land on that already
+// hold another booking (not one of the series being moved).
+QVector<QDate> conflitosDaMudanca(FbConnection& c, const QVector<Seguinte>& s, const Mudanca& m);
+// Moves the following bookings without an order inside the caller's
+// transaction; gives how many moved.
+int moverSeguintes(FbTransaction& t, const QVector<Seguinte>& s, const Mudanca& m);
+
+} // namespace AgendaSerie

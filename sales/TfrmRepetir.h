@@ -1,0 +1,42 @@
+#pragma once
+// "Repetir": books a booking's customer into the same slot every week, every
+// 2 or 4 weeks, or every month on the same day, a number of times or until a
+// date. The preview lists each date and marks the ones already booked, past
+// or without the slot; "Agendar Livres" books all the free ones at once,
+// linked as a series.
+
+#include "sales/AgendaSerie.h"
+
+#include <QDialog>
+
+namespace Ui {
+class TfrmRepetir;
+}
+
+class TfrmRepetir : public QDialog {
+    Q_OBJECT
+public:
+    TfrmRepetir(const AgendaSerie::Base& base, QWidget* parent = nullptr);
+    ~TfrmRepetir() override;
+
+    // Columns of the preview.
+    enum Coluna { ColData, ColDia, ColHora, ColSituacao, NumColunas };
+
+    // How many bookings the last "Agendar Livres" wrote.
+    int agendados() const { return m_agendados; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    void atualizarPrevia();
+    void btnAgendarClick();
+
+private:
+    void mostrarPrevia();
+
+    Ui::TfrmRepetir* ui;
+    AgendaSerie::Base m_base;
+    QVector<AgendaSerie::ItemPrevia> m_previa;
+    bool m_cortada = false;
+    int m_agendados = 0;
+};

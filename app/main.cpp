@@ -1,44 +1,12 @@
-// Start-up: the data module first (connection and structure upgrade), then
-// the main window (whose creation runs the login), then the shared screens,
-// then the event loop. A failed start ends before the login.
+// The program: the application object, then the start-up and the run (see
+// Startup::run), with Config.ini beside the executable.
 
-#include "session/AppExit.h"
-#include "app/SharedScreens.h"
 #include "app/Startup.h"
-#include "session/Tdm.h"
-#include "app/TerminationSignals.h"
-#include "app/TfrmPrincipal.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // Before the embedded engine starts its threads: they inherit the mask.
-    TerminationSignals::install();
-    Startup::configureApplication(app);
-
-    Tdm module(QCoreApplication::applicationDirPath());
-    dm = &module;
-    if (!module.DataModuleCreate())
-        return 1;
-
-    TfrmPrincipal principal;
-    frmPrincipal = &principal;
-    if (AppExit::requested())
-        return 0;
-
-    SharedScreens::create();
-    if (AppExit::requested())
-        return 0;
-
-    // Fill the screen even where no window manager honours "maximized".
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        principal.setGeometry(screen->availableGeometry());
-    principal.showMaximized();
-    AppExit::mainLoopStarting();
-    const int code = QApplication::exec();
-    SharedScreens::destroy();
-    return code;
+    return Startup::run(app, QCoreApplication::applicationDirPath());
 }

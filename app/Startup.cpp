@@ -1,10 +1,19 @@
 #include "app/Startup.h"
 
+#include "app/SharedScreens.h"
+#include "app/TerminationSignals.h"
+#include "app/TfrmPrincipal.h"
+#include "session/AppExit.h"
+#include "session/FirstStart.h"
+#include "session/StartupLog.h"
+#include "session/Tdm.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 
 // The icons live in a static library's resources.
@@ -47,6 +56,53 @@ void configureApplication(QApplication& app)
     QFont font(QStringLiteral("Segoe UI"), 9);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
+}
+
+// The data module first (connection and structure upgrade), then the main
+// window (whose creation runs the login), then the shared screens, then the
+// event loop. A failed start ends before the login.
+int run(QApplication& app, const AppPaths::Layout& layout, const std::function<void(const char*)>& etapa)
+{
+    const auto fim = [&etapa](const char* nome) {
+        if (etapa)
+            etapa(nome);
+    };
+    TerminationSignals::install();
+    configureApplication(app);
+    fim("aplicacao");
+
+    qCInfo(lcInicio).noquote() << QStringLiteral("%1; dados em %2; modelos em %3")
+                                      .arg(layout.installed ? QStringLiteral("programa instalado")
+                                                            : QStringLiteral("cópia portátil"),
+                                           layout.dataFolder, layout.readOnlyFolder);
+    Tdm module(layout.dataFolder);
+    dm = &module;
+    // An installed program makes its database on first start.
+    if (layout.installed && !FirstStart::prepare(module.config()))
+        return 1;
+    if (!module.DataModuleCreate())
+        return 1;
+    fim("dados");
+
+    TfrmPrincipal principal;
+    frmPrincipal = &principal;
+    if (AppExit::requested())
+        return 0;
+    fim("login");
+
+    SharedScreens::create();
+    if (AppExit::requested())
+        return 0;
+    fim("telas");
+
+    // Fill the screen even where no window manager honours "maximized".
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        principal.setGeometry(screen->availableGeometry());
+    principal.showMaximized();
+    AppExit::mainLoopStarting();
+    const int code = QApplication::exec();
+    SharedScreens::destroy();
+    return code;
 }
 
 } // namespace Startup

@@ -1,21 +1,13 @@
-// Start-up: the data module first (connection and structure upgrade), then
-// the main window (whose creation runs the login), then the shared screens,
-// then the event loop. A failed start ends before the login. --version and
-// --help answer before any of it, without a display.
+// The program: --version and --help answer before anything else, without a
+// display; then the application object, and the start-up and the run (see
+// Startup::run) with the files where this copy keeps them (AppPaths).
 
-#include "session/AppExit.h"
-#include "session/AppPaths.h"
-#include "session/FirstStart.h"
 #include "app/CommandLine.h"
-#include "app/SharedScreens.h"
 #include "app/Startup.h"
-#include "session/StartupLog.h"
-#include "session/Tdm.h"
 #include "app/TerminationSignals.h"
-#include "app/TfrmPrincipal.h"
+#include "session/AppPaths.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -25,38 +17,7 @@ int main(int argc, char** argv)
     // engine's): they inherit the mask, and the signals reach only the loop.
     TerminationSignals::block();
     QApplication app(argc, argv);
-    TerminationSignals::install();
-    Startup::configureApplication(app);
-
-    // Beside the executable (portable copy, build tree) or in the user's data
-    // folder (installed); an installed program makes its database on first start.
-    const AppPaths::Layout layout = AppPaths::current();
-    qCInfo(lcInicio).noquote() << QStringLiteral("%1; dados em %2; modelos em %3")
-                                      .arg(layout.installed ? QStringLiteral("programa instalado")
-                                                            : QStringLiteral("cópia portátil"),
-                                           layout.dataFolder, layout.readOnlyFolder);
-    Tdm module(layout.dataFolder);
-    dm = &module;
-    if (layout.installed && !FirstStart::prepare(module.config()))
-        return 1;
-    if (!module.DataModuleCreate())
-        return 1;
-
-    TfrmPrincipal principal;
-    frmPrincipal = &principal;
-    if (AppExit::requested())
-        return 0;
-
-    SharedScreens::create();
-    if (AppExit::requested())
-        return 0;
-
-    // Fill the screen even where no window manager honours "maximized".
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        principal.setGeometry(screen->availableGeometry());
-    principal.showMaximized();
-    AppExit::mainLoopStarting();
-    const int code = QApplication::exec();
-    SharedScreens::destroy();
-    return code;
+    // The user's data folder is named after the application.
+    Startup::nameApplication();
+    return Startup::run(app, AppPaths::current());
 }

@@ -20,12 +20,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +100,17 @@ bool sameRows(const ResultSet& a, const ResultSet& b)
             if (valueToText(a.rows[r][col]) != valueToText(b.rows[r][b.indexOf(a.columns[col].name)]))
                 return false;
     return true;
+}
+
+// Resident memory of this process, in MB, after handing freed memory back.
+double memoriaResidenteMb()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.size() > 1 ? campos[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 const QString PartBalance = QStringLiteral(
@@ -213,6 +227,13 @@ int main(int argc, char** argv)
         row(QStringLiteral("lista aberta (primeiras linhas na grade)"), abrirLista);
         dsp.setTipoRecebimento(pix);
         row(QStringLiteral("lista aberta no tipo PIX"), abrirLista);
+        // What the open list holds: the memory it takes over a closed one.
+        dsp.setTipoRecebimento(std::nullopt);
+        cds.close();
+        const double semLista = memoriaResidenteMb();
+        cds.open();
+        out << "memória da lista aberta (" << cds.rowCount() << " linhas): "
+            << QString::number(memoriaResidenteMb() - semLista, 'f', 1) << " MB\n";
         row(QStringLiteral("EM ATRASO de um cliente"),
             [&] { c.select(FluxoCaixaCliente::sqlEmAtraso(), cliente); });
         row(QStringLiteral("Crediário de um cliente"),

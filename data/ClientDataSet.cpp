@@ -231,16 +231,22 @@ void ClientDataSet::loadRows()
     m_rows.clear();
     m_readBack.clear();
     m_rows.reserve(rs.rows.size());
-    // When the fields are the columns in order, the read rows are taken over
-    // rather than copied value by value (large lists spend much of their
-    // opening time in that copy otherwise).
+    // When the fields are the first columns in order, the read rows are
+    // taken over (less any columns after them) rather than copied value by
+    // value (large lists spend much of their opening time in that copy
+    // otherwise).
     bool inOrder = columnOf.size() == m_fields.size();
     for (int f = 0; inOrder && f < columnOf.size(); ++f)
         inOrder = columnOf[f] == f;
     for (Row& r : rs.rows) {
         CacheRow row;
-        if (inOrder && r.size() == m_fields.size()) {
+        if (inOrder && r.size() >= m_fields.size()) {
             row.values = std::move(r);
+            if (row.values.size() > m_fields.size()) {
+                // Shrunk in place: the row keeps no room for what it dropped.
+                row.values.resize(m_fields.size());
+                row.values.squeeze();
+            }
             for (int f = 0; f < m_fields.size(); ++f)
                 if (!isStoredForm(f, std::as_const(row.values)[f]))
                     row.values[f] = storedValue(f, std::as_const(row.values)[f]);

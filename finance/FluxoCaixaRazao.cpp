@@ -7,8 +7,10 @@
 #include <QHash>
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <span>
 #include <thread>
+#include <vector>
 
 namespace FluxoCaixaRazao {
 
@@ -159,18 +161,40 @@ QVector<int> ordemDoRazao(const QVector<Row>& parcelas)
     return ordem;
 }
 
+// The running balance, in centavos. It is added up wider than the engine's
+// 64-bit numeric, so a sum past what the procedure's column holds is known
+// as such rather than wrapping round.
+using Centavos = __int128;
+
+// A row's running balance as the procedure writes it: every figure its
+// NUMERIC column holds (64 bits of centavos, wider than a stored amount may
+// be), or null past that, where the procedure itself gives up.
+QVariant saldoDaLinha(Centavos saldo)
+{
+    constexpr Centavos limite = std::numeric_limits<std::int64_t>::max();
+    if (saldo > limite || saldo < -limite)
+        return {};
+    return QVariant::fromValue(Decimal::fromCents(std::int64_t(saldo)));
+}
+
+Centavos centavos(const QVariant& valor)
+{
+    return isNullValue(valor) ? 0 : Centavos(variantToDecimal(valor).cents());
+}
+
 // Builds the ledger rows at positions [de, ate) from the installments in
 // `ordem`, moving each installment's values into its row and filling in its
-// account's; the running balance is counted from zero and the balance
-// reached is given back. Each thread allocates the rows it builds, so the
-// two never wait on each other's memory.
+// account's; the running balance, counted from zero, goes to `saldos` (the
+// caller adds what the rows before `de` came to).
+// Each thread allocates the rows it builds, so the two never wait on each
+// other's memory.
 // The vectors are reached through spans: the threads share them, and a
 // non-const QVector access could try to detach.
-Decimal montar(std::span<Row> linhas, std::span<Row> parcelas, std::span<const int> ordem, int de, int ate,
-               const QHash<qint64, DaConta>& contas)
+void montar(std::span<Row> linhas, std::span<Centavos> saldos, std::span<Row> parcelas,
+            std::span<const int> ordem, int de, int ate, const QHash<qint64, DaConta>& contas)
 {
     static const DaConta semConta{{}, {}, QStringLiteral("SAIDA"), {}, {}, {}, {}, {}, 0};
-    Decimal saldo;
+    Centavos saldo = 0;
     for (int i = de; i < ate; ++i) {
         Row& p = parcelas[size_t(ordem[size_t(i)])];
         const DaConta* d = &semConta;
@@ -180,10 +204,8 @@ Decimal montar(std::span<Row> linhas, std::span<Row> parcelas, std::span<const i
                 d = &*found;
         }
         // The amount paid, else the amount due; an empty one counts as zero.
-        if (d->sinal > 0)
-            saldo += variantToDecimal(p[PValor]);
-        else if (d->sinal < 0)
-            saldo -= variantToDecimal(p[PValor]);
+        saldo += d->sinal * centavos(p[PValor]);
+        saldos[size_t(i)] = saldo;
         Row r(16);
         r[0] = std::move(p[PId]);
         r[1] = d->fatura;
@@ -192,7 +214,6 @@ Decimal montar(std::span<Row> linhas, std::span<Row> parcelas, std::span<const i
         r[4] = d->movimentacao;
         r[5] = d->tipo;
         r[6] = std::move(p[PValor]);
-        r[7] = QVariant::fromValue(saldo);
         r[8] = i + 1;
         r[9] = d->pedido;
         r[10] = d->empresa;
@@ -203,7 +224,6 @@ Decimal montar(std::span<Row> linhas, std::span<Row> parcelas, std::span<const i
         r[15] = d->origem;
         linhas[size_t(i)] = std::move(r);
     }
-    return saldo;
 }
 
 } // namespace
@@ -255,18 +275,18 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
     const int n = int(ordem.size());
     const int meio = n / 2;
     QVector<Row> linhas(n);
+    std::vector<Centavos> saldos(static_cast<size_t>(n));
     const std::span<Row> destino(linhas.data(), size_t(n));
+    const std::span<Centavos> saldosDestino(saldos.data(), saldos.size());
     const std::span<Row> origem(parcelas.rows.data(), size_t(parcelas.rows.size()));
     const std::span<const int> posicoes(ordem.constData(), size_t(n));
-    Decimal saldoPrimeiraMetade;
-    EmParalelo primeiraMetade(
-        [&] { saldoPrimeiraMetade = montar(destino, origem, posicoes, 0, meio, contas); });
-    montar(destino, origem, posicoes, meio, n, contas);
+    EmParalelo primeiraMetade([&] { montar(destino, saldosDestino, origem, posicoes, 0, meio, contas); });
+    montar(destino, saldosDestino, origem, posicoes, meio, n, contas);
     primeiraMetade.esperar();
     // The second half's balances were counted from zero.
-    if (!saldoPrimeiraMetade.isZero())
-        for (int i = meio; i < n; ++i)
-            linhas[i][7] = QVariant::fromValue(variantToDecimal(linhas[i][7]) + saldoPrimeiraMetade);
+    const Centavos saldoPrimeiraMetade = meio > 0 ? saldos[size_t(meio - 1)] : 0;
+    for (int i = 0; i < n; ++i)
+        linhas[i][7] = saldoDaLinha(saldos[size_t(i)] + (i >= meio ? saldoPrimeiraMetade : 0));
 
     ResultSet out;
     out.columns = colunas();

@@ -22,7 +22,9 @@ QVector<ColumnInfo> colunas();
 // (plain SQL equality, as the per-type procedure compares), in ledger order:
 // rows with a payment date first by that date, then the others by due date
 // (no due date first), the installment's ID breaking ties. The balance adds
-// receivables, subtracts payables and counts an empty amount as zero.
+// receivables, subtracts payables and counts an empty amount as zero; it is
+// shown as the procedure shows it, also past the largest amount a column
+// stores, and is null only past what the procedure itself can count.
 // All tables are read in one snapshot, so the rows agree with each other.
 ResultSet ler(FbConnection& connection, const std::optional<QString>& tipoRecebimento = std::nullopt);
 

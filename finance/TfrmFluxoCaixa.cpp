@@ -37,6 +37,7 @@ TfrmFluxoCaixa* frmFluxoCaixa = nullptr;
 namespace {
 const QString kConsultaBase = QStringLiteral("SELECT * FROM CAIXA");
 const QString kConsultaTipo = QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO(:TIPO)");
+const RowStyle kSaldoForaDoLimite{QColor(0xC0, 0xC0, 0xC0), QColor(0x80, 0x00, 0x00), true, false};
 const QString kCorPagarHoje = QStringLiteral("QLineEdit { font-size: 15pt; font-weight: bold; color: #F08080; }");
 
 // The cash-flow row: the ledger's columns less ORIGEM, the amounts as money.
@@ -364,7 +365,10 @@ RowStyle TfrmFluxoCaixa::estiloCelula(int row, const QString& field) const
     if (field != QLatin1String("SALDO_ACUMULADO"))
         return {};
     const QVariant saldo = cdsFluxoCaixa->rowValue(row, field);
-    if (!isNullValue(saldo) && saldo.value<Decimal>() <= Decimal())
+    // A balance past what the ledger can count is left empty and marked.
+    if (isNullValue(saldo))
+        return kSaldoForaDoLimite;
+    if (saldo.value<Decimal>() <= Decimal())
         return rowStyle(RowState::LowBalance);
     return {};
 }

@@ -173,6 +173,50 @@ private Q_SLOTS:
         QVERIFY(frmFluxoCaixa->estiloCelula(0, QStringLiteral("VALOR")).isPlain());
     }
 
+    // Settled receivables of the largest amount a column stores: the running
+    // balance goes past that amount. The list opens with the procedure's
+    // figures; past what even the procedure counts, the figure is left empty
+    // and marked, and the list still opens.
+    void balanceBeyondTheLargestAmount_data()
+    {
+        QTest::addColumn<int>("parcelas");
+        QTest::addColumn<int>("cabem"); // rows whose balance is shown
+        QTest::newRow("duas") << 2 << 2;
+        QTest::newRow("dez") << 10 << 9;
+    }
+    void balanceBeyondTheLargestAmount()
+    {
+        QFETCH(int, parcelas);
+        QFETCH(int, cabem);
+        start();
+        conta(1, "R", "VENDA");
+        for (int i = 1; i <= parcelas; ++i)
+            parcela(i, 1, "9999999999999999.99", QStringLiteral("CURRENT_DATE - 3"), QStringLiteral("CURRENT_DATE - 3"));
+        mostrar();
+        QVERIFY2(m_msg->shown().isEmpty(), qPrintable(m_msg->shown().value(0).text));
+        QCOMPARE(lista()->rowCount(), parcelas);
+        const auto* modelo = qobject_cast<const DataSetTableModel*>(child<QTableView>(frmFluxoCaixa, "dbGridFluxoCaixa")->model());
+        QVERIFY(modelo);
+        const int coluna = modelo->columnOf(QStringLiteral("SALDO_ACUMULADO"));
+        for (int r = 0; r < parcelas; ++r) {
+            const QVariant saldo = lista()->rowValue(r, QStringLiteral("SALDO_ACUMULADO"));
+            if (r < cabem) {
+                QCOMPARE(saldo.value<Decimal>().cents(), std::int64_t(999'999'999'999'999'999LL) * (r + 1));
+                QVERIFY(frmFluxoCaixa->estiloCelula(r, QStringLiteral("SALDO_ACUMULADO")).isPlain());
+            } else {
+                QVERIFY(isNullValue(saldo));
+                QVERIFY(!frmFluxoCaixa->estiloCelula(r, QStringLiteral("SALDO_ACUMULADO")).isPlain());
+            }
+        }
+        if (parcelas == 2) {
+            QCOMPARE(modelo->index(1, coluna).data().toString(), QStringLiteral(" R$ 19.999.999.999.999.999,98"));
+            // The procedure's own figure for that row, as text.
+            const ResultSet ref = dm->Conexao->select(QStringLiteral(
+                "SELECT CAST(SALDO_ACUMULADO AS VARCHAR(40)) FROM CAIXA ORDER BY POSICAO"));
+            QCOMPARE(ref.rows.last()[0].toString(), QStringLiteral("19999999999999999.98"));
+        }
+    }
+
     void paymentTypeChoice()
     {
         start();

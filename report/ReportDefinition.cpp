@@ -7,7 +7,8 @@ struct BandName {
 };
 constexpr BandName kBandNames[] = {
     {ReportBand::Kind::PageHeader, "pageheader"}, {ReportBand::Kind::Master, "master"},
-    {ReportBand::Kind::Child, "child"},           {ReportBand::Kind::Detail, "detail"},
+    {ReportBand::Kind::Child, "child"},           {ReportBand::Kind::DetailHeader, "detailheader"},
+    {ReportBand::Kind::Detail, "detail"},
     {ReportBand::Kind::Summary, "summary"},       {ReportBand::Kind::PageFooter, "pagefooter"},
 };
 } // namespace

@@ -3,6 +3,13 @@
 // text boxes, lines and frames placed in millimetres from the band's top-left
 // corner (the page's left margin). Texts may hold [Dataset."FIELD"]
 // expressions, plus [Page#] and [TotalPages#].
+//
+// A band taller than what is left of the page goes whole to the next page
+// when it fits there; a band taller than a whole page begins where it is and
+// its growing texts go on over the next pages, line by line, so nothing is
+// lost on paper. The detail header (the items' column heading) is printed
+// before the first detail row and again at the top of every page the rows
+// continue on; the summary stays on the page of at least the last row.
 
 #include <QLineF>
 #include <QMarginsF>
@@ -32,11 +39,13 @@ struct ReportItem {
     double lineWidth = 0.5; // points, for lines
     bool grow = false;     // text: the box grows down to fit its text
     bool stretch = false;  // reaches down to the band's bottom when the band grows
+    bool skipEmpty = false; // text: empty values are left out with the separator before them
+    bool multiPageOnly = false; // text: printed only when the document has more than one page
     int sourceLine = 0;    // line of the template it came from (0: built in code)
 };
 
 struct ReportBand {
-    enum class Kind { PageHeader, Master, Child, Detail, Summary, PageFooter };
+    enum class Kind { PageHeader, Master, Child, DetailHeader, Detail, Summary, PageFooter };
     Kind kind = Kind::Detail;
     double height = 0;     // mm
     QString dataset;       // master and detail: the dataset whose rows it repeats for

@@ -48,23 +48,34 @@ QFont reportQFont(const ReportFont& font)
     return f;
 }
 
-double reportTextHeight(const ReportFont& font, double width, const QString& text)
+QVector<ReportTextLine> reportTextLines(const ReportFont& font, double width, const QString& text)
 {
+    QVector<ReportTextLine> lines;
     if (text.isEmpty())
-        return 0;
+        return lines;
     const double px = kMeasureDpi / kMmPerInch;
-    QString lines = text;
-    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(lines, reportQFont(font), const_cast<QPaintDevice*>(&measureDevice()));
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, reportQFont(font), const_cast<QPaintDevice*>(&measureDevice()));
     layout.setTextOption(textOption(Qt::AlignLeft | Qt::AlignTop));
-    double height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width * px);
-        height += line.height();
+        QString piece = text.mid(line.textStart(), line.textLength());
+        while (!piece.isEmpty() && (piece.back().isSpace() || piece.back() == QChar::LineSeparator))
+            piece.chop(1);
+        lines.append({piece, line.height() / px});
     }
     layout.endLayout();
-    return height / px;
+    return lines;
+}
+
+double reportTextHeight(const ReportFont& font, double width, const QString& text)
+{
+    double height = 0;
+    for (const ReportTextLine& line : reportTextLines(font, width, text))
+        height += line.height;
+    return height;
 }
 
 void paintReportPage(QPainter& painter, const ReportPage& page, double dpiX, double dpiY)

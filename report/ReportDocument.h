@@ -18,6 +18,7 @@ struct ReportPrimitive {
     ReportFont font;
     Qt::Alignment align;
     double pen = 0; // points
+    bool multiPageOnly = false; // dropped when the document has a single page
 };
 
 struct ReportPage {
@@ -37,6 +38,13 @@ constexpr double kReportTextPaddingY = 0.5;
 QFont reportQFont(const ReportFont& font);
 // Height in mm of a text set in `width` mm (padding not included).
 double reportTextHeight(const ReportFont& font, double width, const QString& text);
+// The lines a text breaks into in `width` mm: each one's text (without the
+// break) and height in mm. An empty text has none.
+struct ReportTextLine {
+    QString text;
+    double height = 0;
+};
+QVector<ReportTextLine> reportTextLines(const ReportFont& font, double width, const QString& text);
 
 // Paints one page with the painter's origin at the paper's top-left corner.
 void paintReportPage(QPainter& painter, const ReportPage& page, double dpiX, double dpiY);

@@ -81,26 +81,47 @@ bool ReportExpression::hasFields() const
     return false;
 }
 
-QString ReportExpression::evaluate(const std::function<QVariant(const QString&, const QString&)>& valueOf,
-                                   int page) const
+QString ReportExpression::evaluate(const std::function<QVariant(const QString&, const QString&)>& valueOf, int page,
+                                   bool skipEmpty) const
 {
     QString out;
+    QString separator;       // with skipEmpty: the literal waiting for the next value
+    bool valueSeen = false;  // a value piece came (so a literal is no longer leading)
+    bool valuePrinted = false;
     for (const Piece& p : m_pieces) {
+        QString value;
         switch (p.kind) {
         case Piece::Kind::Literal:
-            out += p.text;
-            break;
+            if (skipEmpty && valueSeen)
+                separator = p.text;
+            else
+                out += p.text;
+            continue;
         case Piece::Kind::Field:
-            out += reportValueText(valueOf(p.text, p.field));
+            value = reportValueText(valueOf(p.text, p.field));
             break;
         case Piece::Kind::Page:
-            out += QString::number(page);
+            value = QString::number(page);
             break;
         case Piece::Kind::TotalPages:
-            out += totalPagesMarker();
+            value = totalPagesMarker();
             break;
         }
+        if (!skipEmpty) {
+            out += value;
+            continue;
+        }
+        valueSeen = true;
+        if (value.isEmpty())
+            continue;
+        if (valuePrinted)
+            out += separator;
+        separator.clear();
+        out += value;
+        valuePrinted = true;
     }
+    if (skipEmpty && !m_pieces.isEmpty() && m_pieces.last().kind == Piece::Kind::Literal)
+        out += m_pieces.last().text; // the closing text
     return out;
 }
 

@@ -23,8 +23,12 @@ public:
 
     // The text with each field's value put in. [TotalPages#] comes out as
     // totalPagesMarker(), to be replaced once the page count is known.
-    QString evaluate(const std::function<QVariant(const QString& dataset, const QString& field)>& valueOf,
-                     int page) const;
+    // With `skipEmpty`, the literals between values are separators: one is
+    // printed only between two values that are there (the one just before
+    // the next value), so "[A], [B] - [C]" without A gives "B - C", and
+    // without B "A - C"; text before the first value and after the last stays.
+    QString evaluate(const std::function<QVariant(const QString& dataset, const QString& field)>& valueOf, int page,
+                     bool skipEmpty = false) const;
     static QChar totalPagesMarker() { return QChar(0xE000); }
 
 private:

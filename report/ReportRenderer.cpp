@@ -28,6 +28,46 @@ PreparedBand prepareBand(const ReportBand* band)
     return p;
 }
 
+double innerWidth(const ReportItem& item)
+{
+    return item.rect.width() - 2 * kReportTextPaddingX;
+}
+
+// Room a growing text needs for `textHeight` mm of lines.
+double boxHeight(double textHeight)
+{
+    return textHeight + 2 * kReportTextPaddingY;
+}
+
+// A band's texts for the current rows, and its height with every growing text at full length.
+struct BandContent {
+    QVector<QString> texts; // parallel to the band's items
+    double height = 0;
+};
+
+// What of a growing text is still to be printed, as lines.
+struct PendingLines {
+    QVector<ReportTextLine> lines;
+    qsizetype next = 0;
+    bool done() const { return next >= lines.size(); }
+};
+
+// Takes the lines that fit in `room` mm (at least one when `force`), joined as one text.
+QString takeLines(PendingLines& pending, double room, bool force, double& used)
+{
+    QStringList taken;
+    used = 0;
+    while (!pending.done()) {
+        const double h = pending.lines[pending.next].height;
+        if (used + h > room + kEpsilon && !(force && taken.isEmpty()))
+            break;
+        taken << pending.lines[pending.next].text;
+        used += h;
+        ++pending.next;
+    }
+    return taken.join(QLatin1Char('\n'));
+}
+
 class Layout {
 public:
     Layout(const ReportDefinition& definition, const ReportData& data, const QPageLayout& pageLayout)
@@ -35,6 +75,7 @@ public:
         , m_header(prepareBand(definition.band(ReportBand::Kind::PageHeader)))
         , m_master(prepareBand(definition.band(ReportBand::Kind::Master)))
         , m_child(prepareBand(definition.band(ReportBand::Kind::Child)))
+        , m_detailHeader(prepareBand(definition.band(ReportBand::Kind::DetailHeader)))
         , m_detail(prepareBand(definition.band(ReportBand::Kind::Detail)))
         , m_summary(prepareBand(definition.band(ReportBand::Kind::Summary)))
         , m_footer(prepareBand(definition.band(ReportBand::Kind::PageFooter)))
@@ -58,16 +99,10 @@ public:
                 place(m_master);
             }
             place(m_child);
-            if (m_detail.band) {
-                const int details = rowsOf(m_detail.band->dataset, 0);
-                for (int d = 0; d < details; ++d) {
-                    m_rows.insert(m_detail.band->dataset, d);
-                    place(m_detail);
-                }
-                m_rows.remove(m_detail.band->dataset);
-            }
+            if (m_detail.band)
+                placeDetails();
         }
-        place(m_summary);
+        placeSummary();
         finishPage();
         putPageCount();
         return std::move(m_document);
@@ -88,69 +123,260 @@ private:
         return set ? set->value(m_rows.value(dataset, 0), field) : QVariant();
     }
 
+    int pageNumber() const { return int(m_document.pages.size()); }
+    double room() const { return m_footerTop - m_y; }
+    // Room on a new page, below its headings.
+    double freshRoom() const { return freshRoom(m_inDetails); }
+    double freshRoom(bool withHeading) const
+    {
+        return m_footerTop - m_top - (m_header.band ? m_header.band->height : 0) -
+               (withHeading && m_detailHeader.band ? m_detailHeader.band->height : 0);
+    }
+
     void startPage()
     {
         m_document.pages.append(ReportPage());
         m_y = m_top;
         if (m_header.band)
-            putBand(m_header, m_header.band->height);
-        m_contentTop = m_y;
+            putFixed(m_header, m_header.band->height);
+        if (m_inDetails && m_detailHeader.band)
+            putFixed(m_detailHeader, m_detailHeader.band->height);
+        m_pageTop = m_y;
+        m_rowsOnPage = 0;
     }
 
     void finishPage()
     {
         if (m_footer.band) {
             m_y = m_footerTop;
-            putBand(m_footer, m_footer.band->height);
+            putFixed(m_footer, m_footer.band->height);
         }
     }
 
-    // The band's texts for the current rows, and its height once its growing
-    // texts have their room (never more than a page can hold).
-    double measure(const PreparedBand& p, QVector<QString>& texts) const
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    BandContent content(const PreparedBand& p) const
     {
         const ReportBand& band = *p.band;
-        const int page = int(m_document.pages.size());
-        texts.resize(band.items.size());
-        double height = band.height;
+        BandContent c;
+        c.texts.resize(band.items.size());
+        c.height = band.height;
+        const int page = pageNumber();
         for (qsizetype i = 0; i < band.items.size(); ++i) {
             const ReportItem& item = band.items[i];
             if (item.kind != ReportItem::Kind::Text && item.kind != ReportItem::Kind::QrCode)
                 continue;
-            texts[i] = p.texts[i].evaluate([this](const QString& ds, const QString& f) { return valueOf(ds, f); }, page);
+            c.texts[i] = p.texts[i].evaluate([this](const QString& ds, const QString& f) { return valueOf(ds, f); },
+                                             page, item.skipEmpty);
             // A QR code with content makes room for itself; an empty one takes none.
-            if (item.kind == ReportItem::Kind::QrCode && !texts[i].isEmpty())
-                height = std::max(height, item.rect.bottom());
-            if (item.grow) {
-                const double needed = reportTextHeight(item.font, item.rect.width() - 2 * kReportTextPaddingX, texts[i]) +
-                                      2 * kReportTextPaddingY;
-                height = std::max(height, item.rect.y() + std::max(item.rect.height(), needed));
-            }
+            if (item.kind == ReportItem::Kind::QrCode && !c.texts[i].isEmpty())
+                c.height = std::max(c.height, item.rect.bottom());
+            if (item.grow)
+                c.height = std::max(c.height, item.rect.y() +
+                                                  std::max(item.rect.height(),
+                                                           boxHeight(reportTextHeight(item.font, innerWidth(item), c.texts[i]))));
         }
-        return std::min(height, std::max(band.height, m_footerTop - m_contentTop));
+        return c;
+    }
+
+    // A band goes whole where it fits: here, or else on the next page. One
+    // taller than a page begins here when its own height fits and goes on.
+    bool startsHere(const PreparedBand& p, const BandContent& c) const
+    {
+        if (c.height <= room() + kEpsilon || m_y <= m_pageTop + kEpsilon)
+            return true;
+        if (c.height <= freshRoom() + kEpsilon)
+            return false;
+        return p.band->height <= room() + kEpsilon;
     }
 
     void place(const PreparedBand& p)
     {
         if (!p.band)
             return;
-        QVector<QString> texts;
-        double height = measure(p, texts);
-        if (m_y + height > m_footerTop + kEpsilon && m_y > m_contentTop + kEpsilon) {
-            finishPage();
-            startPage();
-            height = measure(p, texts); // [Page#] moved on
+        BandContent c = content(p);
+        if (!startsHere(p, c)) {
+            newPage();
+            c = content(p); // [Page#] moved on
         }
+        put(p, c);
+    }
+
+    // The column heading goes with the first row; from then on every new page repeats it.
+    void placeDetails()
+    {
+        const QString& dataset = m_detail.band->dataset;
+        const int details = rowsOf(dataset, 0);
+        if (m_detailHeader.band) {
+            double needed = m_detailHeader.band->height;
+            if (details > 0) {
+                m_rows.insert(dataset, 0);
+                const double row = content(m_detail).height;
+                needed += row <= freshRoom(true) + kEpsilon ? row : m_detail.band->height; // one taller than a page begins here
+            }
+            if (needed > room() + kEpsilon && m_y > m_pageTop + kEpsilon)
+                newPage();
+            putFixed(m_detailHeader, m_detailHeader.band->height);
+        }
+        m_inDetails = true;
+        for (int d = 0; d < details; ++d) {
+            m_rows.insert(dataset, d);
+            placeRow(d);
+        }
+        m_inDetails = false;
+        m_rows.remove(dataset);
+    }
+
+    void placeRow(int row)
+    {
+        BandContent c = content(m_detail);
+        if (!startsHere(m_detail, c)) {
+            newPage();
+            c = content(m_detail);
+        }
+        m_lastRow = {row, pageNumber(), m_document.pages.last().items.size(), m_y, m_rowsOnPage > 0, false};
+        m_lastRow.split = put(m_detail, c);
+        ++m_rowsOnPage;
+    }
+
+    // The summary begins on the page of the last row whenever its own height
+    // fits there (its growing texts go on over the next pages); otherwise the
+    // last row moves with it to the next page, so the total is never alone.
+    void placeSummary()
+    {
+        if (!m_summary.band)
+            return;
+        BandContent c = content(m_summary);
+        auto fitsHere = [&] { return c.height <= room() + kEpsilon || m_summary.band->height <= room() + kEpsilon; };
+        if (!fitsHere()) {
+            if (canMoveLastRow())
+                moveLastRowToNextPage();
+            else
+                newPage();
+            c = content(m_summary);
+        }
+        put(m_summary, c);
+    }
+
+    bool canMoveLastRow() const
+    {
+        if (m_lastRow.row < 0 || m_lastRow.page != pageNumber() || m_lastRow.split || !m_lastRow.belowOthers)
+            return false;
+        return m_y - m_lastRow.y + m_summary.band->height <= freshRoom(true) + kEpsilon;
+    }
+
+    void moveLastRowToNextPage()
+    {
+        m_document.pages.last().items.resize(m_lastRow.firstItem);
+        m_y = m_lastRow.y;
+        const QString& dataset = m_detail.band->dataset;
+        m_rows.insert(dataset, m_lastRow.row);
+        m_inDetails = true;
+        newPage();
+        placeRow(m_lastRow.row);
+        m_inDetails = false;
+        m_rows.remove(dataset);
+    }
+
+    // Puts the band at the current position, going on over further pages
+    // with what of its growing texts does not fit. Tells whether it did.
+    bool put(const PreparedBand& p, const BandContent& c)
+    {
+        if (c.height <= room() + kEpsilon) {
+            emitItems(p, c.height, c.texts);
+            m_y += c.height;
+            return false;
+        }
+        const ReportBand& band = *p.band;
+        QHash<qsizetype, PendingLines> pending; // growing texts by item
+        for (qsizetype i = 0; i < band.items.size(); ++i)
+            if (band.items[i].kind == ReportItem::Kind::Text && band.items[i].grow)
+                pending.insert(i, {reportTextLines(band.items[i].font, innerWidth(band.items[i]), c.texts[i]), 0});
+
+        // This page: the band's own items, and of each growing text the lines that fit.
+        QVector<QString> texts = c.texts;
+        double height = band.height;
+        const bool atTop = m_y <= m_pageTop + kEpsilon;
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            const ReportItem& item = band.items[it.key()];
+            double used = 0;
+            texts[it.key()] = takeLines(*it, room() - item.rect.y() - 2 * kReportTextPaddingY, atTop, used);
+            height = std::max(height, item.rect.y() + std::max(item.rect.height(), boxHeight(used)));
+        }
+        height = std::min(height, std::max(room(), band.height));
         emitItems(p, height, texts);
+        m_y += height;
+
+        // The next pages: the rest of the lines, with the band's rules and frames alongside.
+        auto unfinished = [&pending] {
+            for (const PendingLines& l : pending)
+                if (!l.done())
+                    return true;
+            return false;
+        };
+        while (unfinished()) {
+            newPage();
+            QVector<QString> rest(band.items.size());
+            double partHeight = 0;
+            bool forced = false;
+            for (auto it = pending.begin(); it != pending.end(); ++it) {
+                if (it->done())
+                    continue;
+                double used = 0;
+                rest[it.key()] = takeLines(*it, room() - 2 * kReportTextPaddingY, !forced, used);
+                forced = true; // one line is enough to move on, however small the page
+                partHeight = std::max(partHeight, boxHeight(used));
+            }
+            partHeight = std::min(partHeight, room());
+            emitContinuation(p, partHeight, rest);
+            m_y += partHeight;
+        }
+        return true;
+    }
+
+    // A band at its own height, whatever its texts need (headers and footers).
+    void putFixed(const PreparedBand& p, double height)
+    {
+        emitItems(p, height, content(p).texts);
         m_y += height;
     }
 
-    void putBand(const PreparedBand& p, double height)
+    void emitText(ReportPage& page, const ReportItem& item, const QRectF& rect, const QString& text)
     {
-        QVector<QString> texts;
-        measure(p, texts);
-        emitItems(p, height, texts);
-        m_y += height;
+        if (!text.isEmpty()) {
+            ReportPrimitive out;
+            out.kind = ReportPrimitive::Kind::Text;
+            out.rect = rect;
+            out.text = text;
+            out.font = item.font;
+            out.align = item.align;
+            out.multiPageOnly = item.multiPageOnly;
+            page.items.append(out);
+        }
+        if (item.border > 0)
+            emitRect(page, rect, item.border);
+    }
+
+    static void emitRect(ReportPage& page, const QRectF& rect, double pen)
+    {
+        ReportPrimitive frame;
+        frame.kind = ReportPrimitive::Kind::Rect;
+        frame.rect = rect;
+        frame.pen = pen;
+        page.items.append(frame);
+    }
+
+    static void emitLine(ReportPage& page, const QLineF& line, double pen)
+    {
+        ReportPrimitive out;
+        out.kind = ReportPrimitive::Kind::Line;
+        out.line = line;
+        out.pen = pen;
+        page.items.append(out);
     }
 
     void emitItems(const PreparedBand& p, double height, const QVector<QString>& texts)
@@ -160,9 +386,7 @@ private:
         ReportPage& page = m_document.pages.last();
         for (qsizetype i = 0; i < band.items.size(); ++i) {
             const ReportItem& item = band.items[i];
-            ReportPrimitive out;
             if (item.kind == ReportItem::Kind::Line) {
-                out.kind = ReportPrimitive::Kind::Line;
                 QLineF line = item.line.translated(m_left, m_y);
                 if (item.stretch) {
                     // the lower end follows the band's bottom
@@ -171,9 +395,7 @@ private:
                     else
                         line.setP1(QPointF(line.x1(), line.y1() + growth));
                 }
-                out.line = line;
-                out.pen = item.lineWidth;
-                page.items.append(out);
+                emitLine(page, line, item.lineWidth);
                 continue;
             }
             QRectF rect = item.rect.translated(m_left, m_y);
@@ -188,46 +410,80 @@ private:
             }
             if (item.stretch)
                 rect.setHeight(rect.height() + growth);
-            if (item.kind == ReportItem::Kind::Text) {
-                if (item.grow) {
-                    const double needed = reportTextHeight(item.font, item.rect.width() - 2 * kReportTextPaddingX, texts[i]) +
-                                          2 * kReportTextPaddingY;
-                    rect.setHeight(std::min(std::max(rect.height(), needed), height - item.rect.y()));
-                }
-                if (!texts[i].isEmpty()) {
-                    out.kind = ReportPrimitive::Kind::Text;
-                    out.rect = rect;
-                    out.text = texts[i];
-                    out.font = item.font;
-                    out.align = item.align;
-                    page.items.append(out);
-                }
+            if (item.kind == ReportItem::Kind::Frame) {
+                if (item.border > 0)
+                    emitRect(page, rect, item.border);
+                continue;
             }
-            if (item.border > 0) {
-                ReportPrimitive frame;
-                frame.kind = ReportPrimitive::Kind::Rect;
-                frame.rect = rect;
-                frame.pen = item.border;
-                page.items.append(frame);
+            if (item.grow) {
+                const double needed = boxHeight(reportTextHeight(item.font, innerWidth(item), texts[i]));
+                rect.setHeight(std::min(std::max(rect.height(), needed), height - item.rect.y()));
             }
+            emitText(page, item, rect, texts[i]);
+        }
+    }
+
+    // A band going on over another page: the rest of its growing texts at
+    // the top, and its stretching rules, frames and cell borders alongside.
+    void emitContinuation(const PreparedBand& p, double height, const QVector<QString>& texts)
+    {
+        const ReportBand& band = *p.band;
+        ReportPage& page = m_document.pages.last();
+        for (qsizetype i = 0; i < band.items.size(); ++i) {
+            const ReportItem& item = band.items[i];
+            if (item.kind == ReportItem::Kind::Line) {
+                if (item.stretch && qFuzzyCompare(item.line.x1() + 1, item.line.x2() + 1))
+                    emitLine(page, QLineF(m_left + item.line.x1(), m_y, m_left + item.line.x1(), m_y + height),
+                             item.lineWidth);
+                continue;
+            }
+            const bool hasText = item.kind == ReportItem::Kind::Text && !texts[i].isEmpty();
+            if (!hasText && !item.stretch)
+                continue;
+            QRectF rect(m_left + item.rect.x(), m_y, item.rect.width(), height);
+            if (hasText && !item.stretch)
+                rect.setHeight(std::min(height, boxHeight(reportTextHeight(item.font, innerWidth(item), texts[i]))));
+            if (item.kind == ReportItem::Kind::Frame) {
+                if (item.border > 0)
+                    emitRect(page, rect, item.border);
+                continue;
+            }
+            emitText(page, item, rect, texts[i]);
         }
     }
 
     void putPageCount()
     {
-        const QString count = QString::number(m_document.pages.size());
+        const qsizetype pages = m_document.pages.size();
+        const QString count = QString::number(pages);
         const QString marker(ReportExpression::totalPagesMarker());
-        for (ReportPage& page : m_document.pages)
+        for (ReportPage& page : m_document.pages) {
+            if (pages == 1)
+                page.items.removeIf([](const ReportPrimitive& item) { return item.multiPageOnly; });
             for (ReportPrimitive& item : page.items)
                 if (item.kind == ReportPrimitive::Kind::Text && item.text.contains(marker))
                     item.text.replace(marker, count);
+        }
     }
 
+    // The last detail row placed: where it began, to move it on with the summary.
+    struct LastRow {
+        int row = -1;
+        int page = 0;
+        qsizetype firstItem = 0;
+        double y = 0;
+        bool belowOthers = false; // not the first row of its page
+        bool split = false;
+    };
+
     const ReportData& m_data;
-    PreparedBand m_header, m_master, m_child, m_detail, m_summary, m_footer;
+    PreparedBand m_header, m_master, m_child, m_detailHeader, m_detail, m_summary, m_footer;
     ReportDocument m_document;
     QHash<QString, int> m_rows;
-    double m_left = 0, m_top = 0, m_footerTop = 0, m_contentTop = 0, m_y = 0;
+    LastRow m_lastRow;
+    bool m_inDetails = false;
+    int m_rowsOnPage = 0;
+    double m_left = 0, m_top = 0, m_footerTop = 0, m_pageTop = 0, m_y = 0;
 };
 
 } // namespace
@@ -276,8 +532,9 @@ ReportDocument ReportRenderer::prepare(const QPageLayout& layout) const
     const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
     const ReportBand* footer = m_definition.band(ReportBand::Kind::PageFooter);
     const ReportBand* header = m_definition.band(ReportBand::Kind::PageHeader);
+    const ReportBand* heading = m_definition.band(ReportBand::Kind::DetailHeader);
     const double room = paper.height() - margins.top() - margins.bottom() - (footer ? footer->height : 0) -
-                        (header ? header->height : 0);
+                        (header ? header->height : 0) - (heading ? heading->height : 0);
     if (room <= 1)
         throw ReportError(QStringLiteral("o cabeçalho e o rodapé não deixam espaço na página"));
     return Layout(m_definition, m_data, layout).run();

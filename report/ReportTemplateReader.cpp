@@ -169,7 +169,7 @@ private:
         if (!ok)
             m_at->fail(QStringLiteral("\"%1\" deve ser um número (com ponto decimal): \"%2\"")
                            .arg(key, m_s->attributes.value(key)));
-        if (v < min || v > max)
+        if (!(v >= min && v <= max)) // also refuses nan, which fails every comparison
             m_at->fail(QStringLiteral("\"%1\" fora do intervalo de %2 a %3").arg(key).arg(min).arg(max));
         return v;
     }
@@ -207,7 +207,7 @@ private:
             for (const QString& p : parts) {
                 bool ok = false;
                 const double v = p.trimmed().toDouble(&ok);
-                if (!ok || v < 0 || v > 100)
+                if (!ok || !(v >= 0 && v <= 100))
                     m_at->fail(QStringLiteral("margens devem ser quatro números de 0 a 100: \"%1\"").arg(word("margins")));
                 m.append(v);
             }
@@ -223,8 +223,8 @@ private:
         const QString kindName = m_s->subject;
         ReportBand b;
         if (!reportBandKindFromName(kindName, b.kind))
-            m_at->fail(QStringLiteral("tipo de faixa desconhecido \"%1\" (use pageheader, master, child, detail, "
-                                      "summary ou pagefooter)")
+            m_at->fail(QStringLiteral("tipo de faixa desconhecido \"%1\" (use pageheader, master, child, detailheader, "
+                                      "detail, summary ou pagefooter)")
                            .arg(kindName));
         if (m_def.band(b.kind))
             m_at->fail(QStringLiteral("faixa \"%1\" repetida").arg(kindName));
@@ -266,7 +266,8 @@ private:
         } else {
             const bool text = m_s->keyword == QLatin1String("text");
             if (text)
-                allow({"x", "y", "w", "h", "font", "size", "bold", "italic", "align", "valign", "border", "grow", "stretch"});
+                allow({"x", "y", "w", "h", "font", "size", "bold", "italic", "align", "valign", "border", "grow", "stretch",
+                       "skipempty", "multipage"});
             else
                 allow({"x", "y", "w", "h", "border", "stretch"});
             it.kind = text ? ReportItem::Kind::Text : ReportItem::Kind::Frame;
@@ -283,6 +284,8 @@ private:
                 it.font.bold = flag("bold");
                 it.font.italic = flag("italic");
                 it.grow = flag("grow");
+                it.skipEmpty = flag("skipempty");
+                it.multiPageOnly = flag("multipage");
                 it.align = horizontal() | vertical();
             }
         }

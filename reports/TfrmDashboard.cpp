@@ -122,49 +122,33 @@ void TfrmDashboard::showEvent(QShowEvent* event)
 void TfrmDashboard::FormShow()
 {
     centerOnMainWindow(this);
-    WaitCursor espera;
     const QDate hoje = Clock::today();
     m_periodo->iniciar(hoje);
-    for (Cadeia* c : {&ReceitaDiaria, &ReceitasRecebimento, &DespesaDiaria, &DespesaPagamento, &VendasDiaria, &Caixa}) {
-        c->cds->close();
-        c->cds->setParam(QStringLiteral("MES"), hoje.month());
-        c->cds->setParam(QStringLiteral("ANO"), hoje.year());
-        c->cds->open();
-        desenhar(*c);
-    }
+    carregar(hoje.month(), hoje.year());
     ui->pgGeral->setCurrentWidget(ui->tsReceitas);
 }
 
 void TfrmDashboard::cbMesChange(int mes)
 {
-    reabrir(QStringLiteral("MES"), mes);
+    carregar(mes, m_periodo->ano());
 }
 
 void TfrmDashboard::cbAnoChange(int ano)
 {
-    reabrir(QStringLiteral("ANO"), ano);
+    carregar(m_periodo->mes(), ano);
 }
 
-void TfrmDashboard::reabrir(const QString& parametro, int valor)
+// Every chart, on both tabs and below them, shows the period the filter shows.
+void TfrmDashboard::carregar(int mes, int ano)
 {
     WaitCursor espera;
-    if (ui->pgGeral->currentWidget() == ui->tsReceitas) {
-        reabrirCache(ReceitaDiaria, parametro, valor);
-        reabrirCache(ReceitasRecebimento, parametro, valor);
-    } else if (ui->pgGeral->currentWidget() == ui->tsDespesas) {
-        reabrirCache(DespesaDiaria, parametro, valor);
-        reabrirCache(DespesaPagamento, parametro, valor);
+    for (Cadeia* c : {&ReceitaDiaria, &ReceitasRecebimento, &DespesaDiaria, &DespesaPagamento, &VendasDiaria, &Caixa}) {
+        c->cds->close();
+        c->cds->setParam(QStringLiteral("MES"), mes);
+        c->cds->setParam(QStringLiteral("ANO"), ano);
+        c->cds->open();
+        desenhar(*c);
     }
-    reabrirCache(VendasDiaria, parametro, valor);
-    reabrirCache(Caixa, parametro, valor);
-}
-
-void TfrmDashboard::reabrirCache(Cadeia& cadeia, const QString& parametro, int valor)
-{
-    cadeia.cds->close();
-    cadeia.cds->setParam(parametro, valor);
-    cadeia.cds->open();
-    desenhar(cadeia);
 }
 
 void TfrmDashboard::desenhar(const Cadeia& c)

@@ -1,9 +1,8 @@
 #pragma once
 // One month of business in charts: income and expenses per day and per
 // payment type (one tab each), sales per day, and receipts against payments.
-// Changing the month or the year reloads the active tab's two charts and the
-// two charts below the tabs; the other tab keeps the period it was last
-// loaded for.
+// Changing the month or the year reloads every chart, so each tab always
+// shows the period the filter shows.
 
 #include "data/ClientDataSet.h"
 #include "data/DataChain.h"
@@ -44,9 +43,8 @@ protected:
 
 private:
     Cadeia criarCadeia(const QString& nome, const QString& sql, const QVector<FieldDef>& campos);
-    // Reopens the caches with one parameter changed (the other keeps its value).
-    void reabrir(const QString& parametro, int valor);
-    void reabrirCache(Cadeia& cadeia, const QString& parametro, int valor);
+    // Reopens the six caches for one month.
+    void carregar(int mes, int ano);
     void desenhar(const Cadeia& cadeia);
 
     Ui::TfrmDashboard* ui;

@@ -1,7 +1,7 @@
 // The dashboard on seeded rows: the current month on opening, the six
 // caches and their charts (points, slices, legends with values, colours,
 // point labels), a day with both a receipt and a payment, reversed orders,
-// and the per-tab reloading rule. Also the menu entries of the reports.
+// and every tab following the filter. Also the menu entries of the reports.
 
 #include "app/ScreenCatalog.h"
 #include "session/Tdm.h"
@@ -203,7 +203,9 @@ private Q_SLOTS:
         QVERIFY(caixa->rotulosDosPontos().contains(QStringLiteral("R$ 30,00")));
     }
 
-    void filtersReloadTheActiveTabOnly()
+    // Whatever tab the filter is changed on, every chart follows it: a tab
+    // shown later never holds another period than the filter reads.
+    void everyTabShowsTheFiltersPeriod()
     {
         TestSession s(QDateTime(Hoje, QTime(9, 0)));
         mesDeDezembro(s);
@@ -211,40 +213,44 @@ private Q_SLOTS:
         auto* cbMes = gui::child<QComboBox>(frm.get(), "cbMes");
         auto* cbAno = gui::child<QComboBox>(frm.get(), "cbAno");
         auto* pg = gui::child<QTabWidget>(frm.get(), "pgGeral");
+        auto* despesas = gui::child<QWidget>(frm.get(), "tsDespesas");
+        auto* receitas = gui::child<QWidget>(frm.get(), "tsReceitas");
+        auto todasNoPeriodo = [&](int mes, int ano) {
+            QCOMPARE(cbMes->currentIndex() + 1, mes);
+            QCOMPARE(cbAno->currentText(), QString::number(ano));
+            for (ClientDataSet* cds : {frm->cdsReceitaDiaria(), frm->cdsReceitasRecebimento(), frm->cdsDespesaDiaria(),
+                                       frm->cdsDespesaPagamento(), frm->cdsVendasDiaria(), frm->cdsCaixa()})
+                QCOMPARE(periodo(cds), qMakePair(mes, ano));
+        };
 
-        // Year changed on "Receitas": the income charts and the two below follow.
-        escolher(cbAno, QStringLiteral("2025"));
-        QCOMPARE(periodo(frm->cdsReceitaDiaria()), qMakePair(12, 2025));
-        QCOMPARE(periodo(frm->cdsReceitasRecebimento()), qMakePair(12, 2025));
-        QCOMPARE(periodo(frm->cdsVendasDiaria()), qMakePair(12, 2025));
-        QCOMPARE(periodo(frm->cdsCaixa()), qMakePair(12, 2025));
-        QCOMPARE(periodo(frm->cdsDespesaDiaria()), qMakePair(12, 2026));
-        QCOMPARE(periodo(frm->cdsDespesaPagamento()), qMakePair(12, 2026));
-        QCOMPARE(frm->cdsReceitaDiaria()->rowCount(), 0);
-        QCOMPARE(frm->cdsDespesaDiaria()->rowCount(), 2);
-        QCOMPARE(grafico(frm.get(), "chtReceitaDiaria")->legenda()->linhas(), QStringList());
-
-        // Switching tabs reloads nothing.
-        pg->setCurrentWidget(gui::child<QWidget>(frm.get(), "tsDespesas"));
-        QCOMPARE(periodo(frm->cdsDespesaDiaria()), qMakePair(12, 2026));
-
-        // Month changed on "Despesas": each cache takes the month and keeps its own year.
+        // Despesas loaded at Junho/2024 ...
+        pg->setCurrentWidget(despesas);
+        escolher(cbMes, QStringLiteral("Junho"));
+        escolher(cbAno, QStringLiteral("2024"));
+        todasNoPeriodo(6, 2024);
+        QCOMPARE(frm->cdsDespesaDiaria()->rowCount(), 0);
+        // ... the year changed to 2026 on Receitas ...
+        pg->setCurrentWidget(receitas);
+        escolher(cbAno, QStringLiteral("2026"));
+        todasNoPeriodo(6, 2026);
+        // ... and Novembro picked on Despesas: Novembro/2026 everywhere.
+        pg->setCurrentWidget(despesas);
         escolher(cbMes, QStringLiteral("Novembro"));
-        QCOMPARE(periodo(frm->cdsDespesaDiaria()), qMakePair(11, 2026));
-        QCOMPARE(periodo(frm->cdsDespesaPagamento()), qMakePair(11, 2026));
-        QCOMPARE(periodo(frm->cdsVendasDiaria()), qMakePair(11, 2025));
-        QCOMPARE(periodo(frm->cdsCaixa()), qMakePair(11, 2025));
-        QCOMPARE(periodo(frm->cdsReceitaDiaria()), qMakePair(12, 2025));
+        todasNoPeriodo(11, 2026);
         QCOMPARE(linhas(frm->cdsDespesaDiaria()), QStringList{"4|9.00"});
         QCOMPARE(grafico(frm.get(), "chtDespesaDiaria")->legenda()->linhas(), QStringList{"4 R$ 09,00"});
-
-        // Back on "Receitas" with the year: its charts catch up.
-        pg->setCurrentWidget(gui::child<QWidget>(frm.get(), "tsReceitas"));
-        escolher(cbAno, QStringLiteral("2026"));
-        QCOMPARE(periodo(frm->cdsReceitaDiaria()), qMakePair(12, 2026));
-        QCOMPARE(periodo(frm->cdsCaixa()), qMakePair(11, 2026));
+        QCOMPARE(linhas(frm->cdsReceitaDiaria()), QStringList{"2|70.00"});
+        QCOMPARE(grafico(frm.get(), "chtReceitaDiaria")->legenda()->linhas(), QStringList{"2 R$ 70,00"});
         QCOMPARE(linhas(frm->cdsCaixa()), (QStringList{"2|70.00|0.00", "4|0.00|9.00"}));
         QCOMPARE(linhas(frm->cdsVendasDiaria()), QStringList{"2|70.00"});
+
+        // Back on Receitas with the month: its charts and the others follow, nothing is reloaded by the tab alone.
+        pg->setCurrentWidget(receitas);
+        QCOMPARE(grafico(frm.get(), "chtReceitaDiaria")->legenda()->linhas(), QStringList{"2 R$ 70,00"});
+        escolher(cbMes, QStringLiteral("Dezembro"));
+        todasNoPeriodo(12, 2026);
+        QCOMPARE(frm->cdsDespesaDiaria()->rowCount(), 2);
+        QCOMPARE(frm->cdsReceitaDiaria()->rowCount(), 2);
     }
 
     void menuOpensTheReportsAndTheDashboard()

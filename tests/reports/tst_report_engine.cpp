@@ -67,6 +67,38 @@ QStringList pageTexts(const ReportPage& page)
     return texts;
 }
 
+// The quote's customer with another address (empty texts for none).
+void setCustomerAddress(ReportData& data, const QString& endereco, const QString& numero)
+{
+    auto cliente = std::make_shared<TableReportDataSet>(QStringList{"ID", "FANTASIA", "DDD", "TELEFONE", "ENDERECO", "NUMERO"});
+    cliente->addRow({1, QStringLiteral("ANA CABELOS"), QStringLiteral("11"), QStringLiteral("99876-5432"), endereco, numero});
+    data.add(QStringLiteral("Cliente"), cliente);
+}
+
+// Every text of a column (by its left edge, and width when given) over all pages, in order.
+QStringList columnTexts(const ReportDocument& doc, double left, double width = 0)
+{
+    QStringList texts;
+    for (const ReportPage& page : doc.pages)
+        for (const ReportPrimitive& p : page.items)
+            if (p.kind == ReportPrimitive::Kind::Text && std::abs(p.rect.left() - left) < 0.01 &&
+                (width == 0 || std::abs(p.rect.width() - width) < 0.01))
+                texts << p.text;
+    return texts;
+}
+
+// Nothing is drawn below the page footer's top (A4, 10 mm margins, 16 mm footer) but the footer.
+bool withinTheBody(const ReportDocument& doc)
+{
+    for (const ReportPage& page : doc.pages)
+        for (const ReportPrimitive& p : page.items) {
+            const double bottom = p.kind == ReportPrimitive::Kind::Line ? std::max(p.line.y1(), p.line.y2()) : p.rect.bottom();
+            if (bottom > 297 - 10 - 16 + 0.001 && !p.text.startsWith(QStringLiteral("Página")))
+                return false;
+        }
+    return true;
+}
+
 QString pdfText(const QString& pdf)
 {
     QProcess p;
@@ -112,6 +144,22 @@ private Q_SLOTS:
         QTest::newRow("bad paper") << QByteArray("page size=A7\n") << 1 << "tamanho de página";
         QTest::newRow("three margins") << QByteArray("page margins=10,10,10\n") << 1 << "quatro números";
         QTest::newRow("binary file") << QByteArray("\x00\x01\x02\x03\xFF\xFE", 6) << 1 << "UTF-8";
+        // Numbers that are no measure: not a number, infinite, comma decimals, hexadecimal, negative.
+        QTest::newRow("height nan") << QByteArray("report X\nband detail dataset=Itens height=nan\n") << 2 << "\"height\" fora do intervalo";
+        QTest::newRow("height NaN") << QByteArray("band detail dataset=Itens height=NaN\n") << 1 << "\"height\" fora do intervalo";
+        QTest::newRow("height inf") << QByteArray("band detail dataset=Itens height=inf\n") << 1 << "\"height\"";
+        QTest::newRow("margins nan") << QByteArray("page margins=10,nan,10,10\n") << 1 << "margens";
+        QTest::newRow("margins all nan") << QByteArray("page margins=nan,nan,nan,nan\n") << 1 << "margens";
+        QTest::newRow("width nan") << band + "frame x=1 y=0 w=nan h=1\n" << 2 << "\"w\" fora do intervalo";
+        QTest::newRow("x -nan") << band + "text x=-nan y=0 w=1 h=1 | A\n" << 2 << "\"x\"";
+        QTest::newRow("line nan") << band + "line x1=0 y1=nan x2=1 y2=1\n" << 2 << "\"y1\" fora do intervalo";
+        QTest::newRow("line width nan") << band + "line x1=0 y1=0 x2=1 y2=1 width=nan\n" << 2 << "\"width\" fora do intervalo";
+        QTest::newRow("font size nan") << band + "text x=1 y=0 w=1 h=1 size=nan | A\n" << 2 << "\"size\" fora do intervalo";
+        QTest::newRow("border nan") << band + "text x=1 y=0 w=1 h=1 border=nan | A\n" << 2 << "\"border\" fora do intervalo";
+        QTest::newRow("font size inf") << band + "text x=1 y=0 w=1 h=1 size=inf | A\n" << 2 << "\"size\"";
+        QTest::newRow("comma decimal") << band + "text x=6,5 y=0 w=1 h=1 | A\n" << 2 << "\"x\" deve ser um número";
+        QTest::newRow("hexadecimal") << band + "text x=0x10 y=0 w=1 h=1 | A\n" << 2 << "\"x\" deve ser um número";
+        QTest::newRow("negative width") << band + "frame x=1 y=0 w=-1 h=1\n" << 2 << "\"w\" fora do intervalo";
     }
     void malformedTemplates()
     {
@@ -154,19 +202,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("money") << "R$ [P.\"VALOR\"]" << "R$ 1.234,56";
-        QTest::newRow("negative and big") << "[P.\"BIG\"]" << "-9.876.543.210,05";
-        QTest::newRow("date") << "[P.\"DATA\"]" << "05/08/2026";
-        QTest::newRow("fixed text trimmed") << "<[P.\"FLAG\"]>" << "<T>";
-        QTest::newRow("null") << "([P.\"NADA\"])" << "()";
-        QTest::newRow("integer") << "Nº [P.\"ID\"]" << "Nº 42";
-        QTest::newRow("brackets that are no field") << "[P] [P.X] [.\"A\"] [P.\"\"] [" << "[P] [P.X] [.\"A\"] [P.\"\"] [";
-        QTest::newRow("page") << "Página [Page#] de [TotalPages#]" << QStringLiteral("Página 3 de ") + ReportExpression::totalPagesMarker();
+        QTest::addColumn<bool>("skipEmpty");
+        QTest::newRow("money") << "R$ [P.\"VALOR\"]" << "R$ 1.234,56" << false;
+        QTest::newRow("negative and big") << "[P.\"BIG\"]" << "-9.876.543.210,05" << false;
+        QTest::newRow("date") << "[P.\"DATA\"]" << "05/08/2026" << false;
+        QTest::newRow("fixed text trimmed") << "<[P.\"FLAG\"]>" << "<T>" << false;
+        QTest::newRow("null") << "([P.\"NADA\"])" << "()" << false;
+        QTest::newRow("integer") << "Nº [P.\"ID\"]" << "Nº 42" << false;
+        QTest::newRow("brackets that are no field") << "[P] [P.X] [.\"A\"] [P.\"\"] [" << "[P] [P.X] [.\"A\"] [P.\"\"] [" << false;
+        QTest::newRow("page") << "Página [Page#] de [TotalPages#]" << QStringLiteral("Página 3 de ") + ReportExpression::totalPagesMarker() << false;
+        // skipempty: a separator stands only between two values that are there.
+        QTest::newRow("skip: all there") << "[P.\"ID\"], [P.\"FLAG\"] - [P.\"DATA\"]" << "42, T - 05/08/2026" << true;
+        QTest::newRow("skip: first empty") << "[P.\"NADA\"], [P.\"ID\"] - [P.\"DATA\"]" << "42 - 05/08/2026" << true;
+        QTest::newRow("skip: middle empty") << "[P.\"ID\"], [P.\"NADA\"] - [P.\"DATA\"]" << "42 - 05/08/2026" << true;
+        QTest::newRow("skip: last empty") << "[P.\"ID\"], [P.\"NADA\"]" << "42" << true;
+        QTest::newRow("skip: all empty") << "[P.\"NADA\"], [P.\"VAZIO\"]" << "" << true;
+        QTest::newRow("skip: blanks are empty") << "[P.\"BRANCOS\"], [P.\"ID\"]" << "42" << true;
+        QTest::newRow("skip: text around stays") << "End.: [P.\"NADA\"], [P.\"ID\"]." << "End.: 42." << true;
+        QTest::newRow("no skip: the comma stays") << "[P.\"NADA\"], [P.\"VAZIO\"]" << ", " << false;
     }
     void expressions()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
+        QFETCH(bool, skipEmpty);
         auto valueOf = [](const QString& ds, const QString& f) -> QVariant {
             if (ds != QLatin1String("P"))
                 return {};
@@ -180,9 +239,13 @@ private Q_SLOTS:
                 return QStringLiteral("T         ");
             if (f == QLatin1String("ID"))
                 return 42;
+            if (f == QLatin1String("VAZIO"))
+                return QString();
+            if (f == QLatin1String("BRANCOS"))
+                return QStringLiteral("          ");
             return {};
         };
-        QCOMPARE(ReportExpression::parse(text).evaluate(valueOf, 3), expected);
+        QCOMPARE(ReportExpression::parse(text).evaluate(valueOf, 3, skipEmpty), expected);
     }
 
     // The definition the program holds and the file the build installs are the same layout.
@@ -199,7 +262,9 @@ private Q_SLOTS:
         QCOMPARE(def.orientation, QPageLayout::Portrait);
         QCOMPARE(def.margins, QMarginsF(10, 10, 10, 10));
         QVERIFY(def.band(ReportBand::Kind::Master) && def.band(ReportBand::Kind::Child));
-        QCOMPARE(def.band(ReportBand::Kind::Child)->height, 81.0);
+        // The child band and the column heading under it take the 81 mm the first page always had.
+        QCOMPARE(def.band(ReportBand::Kind::Child)->height, 73.0);
+        QCOMPARE(def.band(ReportBand::Kind::DetailHeader)->height, 8.0);
         QCOMPARE(def.band(ReportBand::Kind::Detail)->height, 6.0);
         QCOMPARE(def.band(ReportBand::Kind::Summary)->height, 41.0);
         QCOMPARE(def.band(ReportBand::Kind::PageFooter)->height, 16.0);
@@ -240,13 +305,12 @@ private Q_SLOTS:
         QFETCH(int, pages);
         const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(items)).prepare();
         QCOMPARE(doc.pages.size(), pages);
+        QVERIFY(withinTheBody(doc));
         QStringList seen;
         for (const ReportPage& page : doc.pages)
-            for (const ReportPrimitive& p : page.items) {
-                QVERIFY(p.rect.bottom() <= 297 - 10 - 16 + 0.001);
+            for (const ReportPrimitive& p : page.items)
                 if (p.text.startsWith(QStringLiteral("SERVIÇO")))
                     seen << p.text;
-            }
         QCOMPARE(seen.size(), items);
         for (int i = 0; i < items; ++i)
             QCOMPARE(seen[i], QStringLiteral("SERVIÇO Nº %1 ÇÃ").arg(i + 1));
@@ -257,13 +321,170 @@ private Q_SLOTS:
     // A very long remark grows its box, stays within the page and moves to a page of its own if needed.
     void longRemarkStaysOnThePage()
     {
+        const QString obs = QString(10000, QLatin1Char('X')) + QStringLiteral(" FIM");
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(25, obs)).prepare();
+        QVERIFY(withinTheBody(doc));
+        // Every character of the remark is on paper: the OBS box (x = 10 + 10 mm, 110 mm wide).
+        QString all = columnTexts(doc, 20, 110).join(QString());
+        all.remove(QLatin1Char('\n'));
+        all.remove(QLatin1Char(' '));
+        QCOMPARE(all, QString(obs).remove(QLatin1Char(' ')));
+    }
+
+    // A remark longer than a page goes on over the next pages, every line once and in order;
+    // the total stays with the last item.
+    void remarkOverSeveralPages_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("76 short lines") << 3 << 76;
+        QTest::newRow("300 lines after 40 items") << 40 << 300;
+        QTest::newRow("lines from the page top") << 29 << 120;
+    }
+    void remarkOverSeveralPages()
+    {
+        QFETCH(int, items);
+        QFETCH(int, lines);
+        QStringList obs;
+        for (int i = 1; i <= lines; ++i)
+            obs << QStringLiteral("OBS LINHA %1 texto").arg(i);
         const ReportDocument doc =
-            ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(25, QString(10000, QLatin1Char('X')) + QStringLiteral(" FIM")))
-                .prepare();
-        for (const ReportPage& page : doc.pages)
+            ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(items, obs.join(QLatin1Char('\n')))).prepare();
+        QVERIFY(doc.pages.size() >= 2);
+        QVERIFY(withinTheBody(doc));
+        QStringList printed;
+        int totalPage = -1, lastItemPage = -1;
+        for (int p = 0; p < doc.pages.size(); ++p)
+            for (const ReportPrimitive& item : doc.pages[p].items) {
+                if (item.text.startsWith(QStringLiteral("OBS LINHA")))
+                    printed << item.text.split(QLatin1Char('\n'));
+                if (item.text == QStringLiteral("VALOR TOTAL:"))
+                    totalPage = p;
+                if (item.text == QStringLiteral("SERVIÇO Nº %1 ÇÃ").arg(items))
+                    lastItemPage = p;
+            }
+        QCOMPARE(printed, obs);
+        QCOMPARE(totalPage, lastItemPage);
+        // Pages that only carry the remark have no column heading.
+        QVERIFY(!pageTexts(doc.pages.last()).contains(QStringLiteral("DESCRIÇÃO")));
+        if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
+            writeReportPdf(doc, shots + QStringLiteral("/pedido-obs-%1.pdf").arg(QTest::currentDataTag()));
+    }
+
+    // A description longer than a page: its row goes on over the next pages with its cell rules,
+    // under the column heading, and the next item follows.
+    void descriptionOverSeveralPages()
+    {
+        ReportData data = quoteData(0);
+        QStringList words;
+        for (int i = 1; i <= 1500; ++i)
+            words << QStringLiteral("P%1").arg(i);
+        auto itens = std::make_shared<TableReportDataSet>(QStringList{"ID_PRODUTO", "DESCRICAO", "VALORUNIT", "QTDE", "VALORTOTAL"});
+        itens->addRow({1, words.join(QLatin1Char(' ')), money(35000), money(100), money(35000)});
+        itens->addRow({2, QStringLiteral("CORTE"), money(5000), money(100), money(5000)});
+        data.add(QStringLiteral("ItensPedido"), itens);
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), data).prepare();
+        QVERIFY(doc.pages.size() >= 3);
+        QVERIFY(withinTheBody(doc));
+        QString all = columnTexts(doc, 37).join(QLatin1Char(' ')); // DESCRIÇÃO column: 10 + 27 mm
+        all.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        all.remove(QStringLiteral("DESCRIÇÃO "));
+        QVERIFY(all.startsWith(words.join(QLatin1Char(' ')) + QStringLiteral(" CORTE")));
+        for (const ReportPage& page : doc.pages) {
+            QVERIFY2(pageTexts(page).contains(QStringLiteral("DESCRIÇÃO")), qPrintable(pageTexts(page).join(QLatin1Char('|')).left(300)));
+            int cells = 0; // the thin cell borders of the row go on with it
             for (const ReportPrimitive& p : page.items)
-                QVERIFY(p.rect.bottom() <= 297 - 10 - 16 + 0.001);
-        QVERIFY(pageTexts(doc.pages.last()).contains(QStringLiteral("VALOR TOTAL:")));
+                cells += p.kind == ReportPrimitive::Kind::Rect && std::abs(p.pen - 0.5) < 0.01;
+            QVERIFY(cells >= 5);
+        }
+        if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
+            writeReportPdf(doc, shots + QStringLiteral("/pedido-descricao-longa.pdf"));
+    }
+
+    // Over several pages: the column heading over the items of every page, "Página x de y" at the
+    // foot of each, the total never alone; a one-page order has no page number, and the first
+    // page keeps its places (heading at 89 mm, first item at 97 mm).
+    void multiPageQuoteLayout()
+    {
+        const ReportDefinition def = PedidoImpressao::definicaoPadrao();
+        for (int items = 1; items <= 90; ++items) {
+            const QByteArray tagText = QByteArray::number(items) + " items";
+            const char* tag = tagText.constData();
+            const ReportDocument doc = ReportRenderer(def, quoteData(items)).prepare();
+            const int n = int(doc.pages.size());
+            int totalPage = -1, lastItemPage = -1;
+            for (int p = 0; p < n; ++p) {
+                const QStringList texts = pageTexts(doc.pages[p]);
+                double headingTop = -1, firstItemTop = 1000;
+                for (const ReportPrimitive& item : doc.pages[p].items) {
+                    if (item.text == QStringLiteral("DESCRIÇÃO"))
+                        headingTop = item.rect.top();
+                    if (item.text.startsWith(QStringLiteral("SERVIÇO Nº")))
+                        firstItemTop = std::min(firstItemTop, item.rect.top());
+                }
+                if (firstItemTop < 1000) {
+                    QVERIFY2(headingTop >= 0 && headingTop + 8 <= firstItemTop + 0.001, tag);
+                    if (p == 0) {
+                        QVERIFY2(qFuzzyCompare(headingTop, 89.0) && qFuzzyCompare(firstItemTop, 97.0), tag);
+                    } else {
+                        QVERIFY2(qFuzzyCompare(headingTop, 10.0), tag);
+                    }
+                } else {
+                    QVERIFY2(headingTop < 0, tag);
+                }
+                const QString pageNumber = QStringLiteral("Página %1 de %2").arg(p + 1).arg(n);
+                QVERIFY2(texts.contains(pageNumber) == (n > 1), tag);
+                if (texts.contains(QStringLiteral("VALOR TOTAL:")))
+                    totalPage = p;
+                if (texts.contains(QStringLiteral("SERVIÇO Nº %1 ÇÃ").arg(items)))
+                    lastItemPage = p;
+            }
+            QVERIFY2(totalPage >= 0 && totalPage == lastItemPage, tag);
+            QVERIFY2(withinTheBody(doc), tag);
+            // Each item once, in order.
+            QStringList seen;
+            for (const QString& t : columnTexts(doc, 37))
+                if (t.startsWith(QStringLiteral("SERVIÇO")))
+                    seen << t;
+            QCOMPARE(seen.size(), items);
+            QCOMPARE(seen.last(), QStringLiteral("SERVIÇO Nº %1 ÇÃ").arg(items));
+        }
+        if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
+            for (int items : {29, 60})
+                writeReportPdf(ReportRenderer(def, quoteData(items)).prepare(),
+                               shots + QStringLiteral("/pedido-%1-itens.pdf").arg(items));
+    }
+
+    // An address line without an address prints no stray separator.
+    void addressWithoutStraySeparators_data()
+    {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("printed"); // empty: no text on that line
+        QTest::newRow("both") << "RUA DAS FLORES" << "120" << "RUA DAS FLORES, 120";
+        QTest::newRow("no address") << "" << "" << "";
+        QTest::newRow("no number") << "RUA DAS FLORES" << "" << "RUA DAS FLORES";
+        QTest::newRow("number only") << "" << "S/N" << "S/N";
+        QTest::newRow("blanks") << "   " << "" << "";
+    }
+    void addressWithoutStraySeparators()
+    {
+        QFETCH(QString, endereco);
+        QFETCH(QString, numero);
+        QFETCH(QString, printed);
+        ReportData data = quoteData(2);
+        setCustomerAddress(data, endereco, numero);
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), data).prepare();
+        QString line;
+        for (const ReportPrimitive& p : doc.pages[0].items)
+            if (p.kind == ReportPrimitive::Kind::Text && qFuzzyCompare(p.rect.top(), 10 + 6 + 52.6) &&
+                qFuzzyCompare(p.rect.left(), 10 + 41.0))
+                line = p.text;
+        QCOMPARE(line, printed);
+        for (const QString& t : pageTexts(doc.pages[0])) {
+            QVERIFY2(!t.trimmed().startsWith(QLatin1Char(',')) && !t.trimmed().endsWith(QLatin1Char(',')), qPrintable(t));
+            QVERIFY2(!t.trimmed().startsWith(QLatin1Char('-')), qPrintable(t));
+        }
     }
 
     // A description too long for its cell wraps; the whole row grows and every cell keeps its rules.

@@ -9,8 +9,13 @@
 #include "app/TerminationSignals.h"
 #include "app/TfrmPrincipal.h"
 
+#include "session/CopiaAutomatica.h"
+#include "data/Clock.h"
+#include "ui/MessageService.h"
+
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -37,8 +42,17 @@ int main(int argc, char** argv)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         principal.setGeometry(screen->availableGeometry());
     principal.showMaximized();
+    // The last automatic copy's failure is told once, over the main window.
+    QTimer::singleShot(0, &principal, [&principal, &module] {
+        const QString aviso = CopiaAutomatica::avisoPendente(module.config());
+        if (!aviso.isEmpty())
+            Msg::warning(aviso, &principal);
+    });
     AppExit::mainLoopStarting();
     const int code = QApplication::exec();
+    // A normal end: the day's automatic copy, when one is due.
+    if (code == 0)
+        CopiaAutomatica::aoFechar(module.config(), Clock::now());
     SharedScreens::destroy();
     return code;
 }

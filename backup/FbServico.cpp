@@ -7,6 +7,8 @@
 #include <firebird/Interface.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <thread>
 
@@ -34,6 +36,22 @@ void desligarMotorNaSaida()
     (void)registrado;
 }
 
+// The embedded engine's restore asks for "the next volume" of a cut file on
+// this process's standard input, and would wait there for a person at a
+// terminal. Nothing in Lumerio reads it: it is pointed at /dev/null once.
+void semEntradaPadrao()
+{
+    static const bool feito = [] {
+        const int nulo = ::open("/dev/null", O_RDONLY);
+        if (nulo >= 0) {
+            ::dup2(nulo, STDIN_FILENO);
+            ::close(nulo);
+        }
+        return true;
+    }();
+    (void)feito;
+}
+
 QString textoDoErro(const FbException& e)
 {
     char buffer[2048];
@@ -54,6 +72,7 @@ QString mensagemDoMotor(const QString& texto)
         {"expected backup version", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
         {"expected backup start time", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
         {"unexpected end of file", "a cópia de segurança está incompleta (o arquivo foi cortado)"},
+        {"expected backup description record", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
         {"database format", "a cópia de segurança foi feita por uma versão mais nova do banco de dados"},
         {"No space left", "não há espaço livre no disco"},
         {"Permission denied", "sem permissão para gravar ou ler no local escolhido"},
@@ -120,8 +139,10 @@ public:
 
     // Starts the action the builder describes and reads its lines until the
     // end, the first error, or a cancellation.
+    // `marcaDeFim`: the line the engine writes when the work got to its
+    // end. A restore of a cut file ends without an error, but without it.
     void executar(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar, const Linha& linha,
-                  const std::atomic_bool* cancelar)
+                  const std::atomic_bool* cancelar, const QString& marcaDeFim, const QString& semFim)
     {
         desligarMotorNaSaida();
         ThrowStatusWrapper st(master()->getStatus());
@@ -132,7 +153,18 @@ public:
             m_servico->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
             spb->dispose();
             spb = nullptr;
-            lerAteOFim(st, linha, cancelar);
+            bool chegouAoFim = false;
+            lerAteOFim(
+                st,
+                [&](const QString& texto) {
+                    if (texto.contains(marcaDeFim))
+                        chegouAoFim = true;
+                    if (linha)
+                        linha(texto);
+                },
+                cancelar);
+            if (!chegouAoFim)
+                throw DbError(semFim);
         } catch (const FbException& e) {
             if (spb)
                 spb->dispose();
@@ -172,25 +204,29 @@ private:
                              buffer.data());
             const unsigned char* p = buffer.data();
             const unsigned char* fim = p + buffer.size();
-            bool acabou = false;
+            bool linhaVazia = false;
+            bool semDadosAinda = false;
             while (p < fim && *p != isc_info_end) {
                 const unsigned char tag = *p++;
                 if (tag == isc_info_svc_line) {
                     const int tamanho = p[0] | (p[1] << 8);
                     p += 2;
                     if (tamanho == 0)
-                        acabou = true;
+                        linhaVazia = true;
                     else if (linha)
                         linha(QString::fromUtf8(reinterpret_cast<const char*>(p), tamanho).trimmed());
                     p += tamanho;
-                } else if (tag == isc_info_svc_timeout || tag == isc_info_data_not_ready
-                           || tag == isc_info_truncated) {
+                } else if (tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
+                    // The wait ran out with nothing to say: an empty line
+                    // then is not the end of the output.
+                    semDadosAinda = true;
+                } else if (tag == isc_info_truncated) {
                     continue;
                 } else {
                     break;
                 }
             }
-            if (acabou)
+            if (linhaVazia && !semDadosAinda)
                 break;
         }
         esperarTerminar(st);
@@ -250,13 +286,16 @@ void copiar(const QString& banco, const QString& arquivo, const Credenciais& cre
             spb->insertString(&st, isc_spb_bkp_file, arquivo.toUtf8().constData());
             spb->insertTag(&st, isc_spb_verbose);
         },
-        linha, cancelar);
+        linha, cancelar, QStringLiteral("closing file, committing, and finishing"),
+        QStringLiteral("a cópia não chegou ao fim; nenhum arquivo foi gravado"));
 }
 
 void restaurar(const QString& arquivo, const QString& banco, bool substituir, const Credenciais& credenciais,
                const Linha& linha, const std::atomic_bool* cancelar)
 {
     const Destino d = destinoDe(banco);
+    if (d.servidor.isEmpty())
+        semEntradaPadrao();
     Servico servico(d.servidor, credenciais);
     servico.executar(
         [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
@@ -266,7 +305,8 @@ void restaurar(const QString& arquivo, const QString& banco, bool substituir, co
             spb->insertInt(&st, isc_spb_options, substituir ? isc_spb_res_replace : isc_spb_res_create);
             spb->insertTag(&st, isc_spb_verbose);
         },
-        linha, cancelar);
+        linha, cancelar, QStringLiteral("finishing, closing, and going home"),
+        QStringLiteral("a cópia de segurança está incompleta ou corrompida (a restauração não chegou ao fim)"));
 }
 
 } // namespace FbServico

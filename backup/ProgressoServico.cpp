@@ -40,9 +40,9 @@ QString ProgressoServico::texto(bool restaurando) const
 {
     if (m_atual.isEmpty())
         return restaurando ? QStringLiteral("Preparando a restauração…") : QStringLiteral("Preparando a cópia…");
-    return QStringLiteral("%1 a tabela %2 (%3 de %4): %5 registros")
+    return QStringLiteral("%1 a tabela %2 (%3 de %4): %5 %6")
         .arg(restaurando ? QStringLiteral("Restaurando") : QStringLiteral("Copiando"), m_atual)
         .arg(m_feitas + 1)
         .arg(qMax(m_total, m_feitas + 1))
-        .arg(QLocale().toString(m_registros));
+        .arg(QLocale().toString(m_registros), m_registros == 1 ? QStringLiteral("registro") : QStringLiteral("registros"));
 }

@@ -2,7 +2,9 @@
 // benchmark's database (100,000 installments, or the sizes given as
 // arguments) against a plain copy of the database file measured in the same
 // run, the physical floor of any copy. Prints each as milliseconds and as a
-// multiple of the file copy, and the sizes of the database and its backup.
+// multiple of the file copy, the processor time this process spent (the
+// embedded engine works in it; other programs on a busy machine don't
+// inflate it), and the sizes of the database and its backup.
 
 #include "bench/BenchCaixaDados.h"
 #include "bench/BenchDatabase.h"
@@ -11,7 +13,6 @@
 #include "backup/NomesCopia.h"
 #include "session/CopiaSeguranca.h"
 #include "session/RestauracaoBanco.h"
-#include "db/DatabaseScripts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,16 +21,44 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <ctime>
+#include <functional>
+
 namespace {
 constexpr int Execucoes = 3;
 
-void linha(QTextStream& out, const QString& nome, const BenchTiming& t, double piso)
+// The processor time of this process (every thread: the embedded engine
+// works here), in milliseconds: a figure the other programs on a busy
+// machine don't inflate, unlike the wall clock.
+double cpuMs()
 {
-    out << QStringLiteral("%1 %2 %3 %4\n")
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// The median processor time of `runs` runs of `step`.
+double cpuMediana(int runs, const std::function<void()>& step, const std::function<void()>& prepare = {})
+{
+    QVector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        const double antes = cpuMs();
+        step();
+        ms << cpuMs() - antes;
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void linha(QTextStream& out, const QString& nome, const BenchTiming& t, double piso, double cpu)
+{
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
                .arg(nome, -34)
                .arg(t.best, 10, 'f', 1)
                .arg(t.median, 10, 'f', 1)
-               .arg(QStringLiteral("%1×").arg(t.median / piso, 0, 'f', 2), 8);
+               .arg(QStringLiteral("%1×").arg(t.median / piso, 0, 'f', 2), 8)
+               .arg(cpu < 0 ? QStringLiteral("-") : QString::number(cpu, 'f', 1), 10);
 }
 } // namespace
 
@@ -49,8 +78,8 @@ int main(int argc, char** argv)
         if (!banco.aberto())
             return 1;
         FbConnection& c = *banco.modulo().Conexao;
+        // The start-up upgrade installed the cash totals: triggers keep them.
         BenchCaixaDados::fill(c, n);
-        DatabaseScripts::installCashTotals(c);
         const AppConfig& config = banco.modulo().config();
         const QString arquivoBanco = config.databasePath();
         QTemporaryDir destino;
@@ -82,17 +111,31 @@ int main(int argc, char** argv)
             r.preparar(ultimaCopia);
         });
 
+        const QString arquivoCopia = destino.filePath(QStringLiteral("COPIA.FDB"));
+        const double cpuArquivo = cpuMediana(Execucoes, [&] { QFile::copy(arquivoBanco, arquivoCopia); },
+                                             [&] { QFile::remove(arquivoCopia); });
+        const double cpuCopia = cpuMediana(Execucoes, [&] {
+            QFile::remove(CopiaSeguranca::fazer(config, destino.path(), NomesCopia::Tipo::Manual,
+                                                QDateTime::currentDateTime())
+                              .arquivo);
+        });
+        const double cpuRestauracao = cpuMediana(
+            Execucoes,
+            [&] { FbServico::restaurar(ultimaCopia, restaurado, false, CopiaSeguranca::credenciais(config), {}); },
+            [&] { QFile::remove(restaurado); });
+
         out << "\n" << n << " parcelas: banco de " << NomesCopia::tamanhoLegivel(QFileInfo(arquivoBanco).size())
             << ", cópia de " << NomesCopia::tamanhoLegivel(tamanhoCopia) << "\n";
-        out << QStringLiteral("%1 %2 %3 %4\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5\n")
                    .arg(QStringLiteral("operação"), -34)
                    .arg(QStringLiteral("melhor ms"), 10)
                    .arg(QStringLiteral("mediana ms"), 10)
-                   .arg(QStringLiteral("× cópia"), 8);
-        linha(out, QStringLiteral("cópia do arquivo (piso)"), copiaArquivo, copiaArquivo.median);
-        linha(out, QStringLiteral("cópia de segurança"), copia, copiaArquivo.median);
-        linha(out, QStringLiteral("restauração num arquivo novo"), restauracao, copiaArquivo.median);
-        linha(out, QStringLiteral("leitura para restaurar (menu)"), leitura, copiaArquivo.median);
+                   .arg(QStringLiteral("× cópia"), 8)
+                   .arg(QStringLiteral("CPU ms"), 10);
+        linha(out, QStringLiteral("cópia do arquivo (piso)"), copiaArquivo, copiaArquivo.median, cpuArquivo);
+        linha(out, QStringLiteral("cópia de segurança"), copia, copiaArquivo.median, cpuCopia);
+        linha(out, QStringLiteral("restauração num arquivo novo"), restauracao, copiaArquivo.median, cpuRestauracao);
+        linha(out, QStringLiteral("leitura para restaurar (menu)"), leitura, copiaArquivo.median, -1);
     }
     return 0;
 }

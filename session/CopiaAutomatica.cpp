@@ -7,6 +7,8 @@
 #include "session/CopiaSeguranca.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace CopiaAutomatica {
@@ -16,6 +18,18 @@ QString pasta(const AppConfig& config)
     const QString escolhida = ConfigCopia::pasta(config);
     return escolhida.isEmpty() ? NomesCopia::pastaPadrao(config.databasePath()) : escolhida;
 }
+
+namespace {
+// A copy stopped by the end of the session (a shutdown, a kill) leaves its
+// temporary file; one older than a day belongs to no copy still running.
+void removerParciaisAntigos(const QString& destino, const QDateTime& agora)
+{
+    const QFileInfoList parciais = QDir(destino).entryInfoList({QStringLiteral("LUMERIO-*.fbk.parcial")}, QDir::Files);
+    for (const QFileInfo& f : parciais)
+        if (f.lastModified().secsTo(agora) > 24 * 3600)
+            QFile::remove(f.absoluteFilePath());
+}
+} // namespace
 
 Resultado aoFechar(const AppConfig& config, const QDateTime& agora)
 {
@@ -30,6 +44,7 @@ Resultado aoFechar(const AppConfig& config, const QDateTime& agora)
     try {
         if (ConfigCopia::pasta(config).isEmpty())
             QDir().mkpath(destino);
+        removerParciaisAntigos(destino, QDateTime::currentDateTime());
         CopiaSeguranca::fazer(config, destino, NomesCopia::Tipo::Automatica, agora);
         RotacaoCopias::aplicar(destino, agora.date());
         ConfigCopia::limparFalhaAutomatica(config);

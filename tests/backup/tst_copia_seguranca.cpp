@@ -233,7 +233,20 @@ private Q_SLOTS:
     void copiaAutomatica()
     {
         const QString copias = NomesCopia::pastaPadrao(s->database().path());
+        // What a copy stopped by a shutdown left: gone once a day old.
+        QVERIFY(QDir().mkpath(copias));
+        const QString velho = QDir(copias).filePath(QStringLiteral("LUMERIO-AUTO-2026-12-01-1800.fbk.parcial"));
+        const QString recente = QDir(copias).filePath(QStringLiteral("LUMERIO-2026-12-13-1800.fbk.parcial"));
+        for (const QString& p : {velho, recente})
+            QVERIFY(QFile(p).open(QIODevice::WriteOnly));
+        {
+            QFile f(velho);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        }
         QCOMPARE(CopiaAutomatica::aoFechar(config(), Agora), CopiaAutomatica::Resultado::Feita);
+        QVERIFY(!QFileInfo::exists(velho));
+        QVERIFY(QFile::remove(recente));
         QCOMPARE(arquivosDaPasta(copias), QStringList{QStringLiteral("LUMERIO-AUTO-2026-12-13-1830.fbk")});
         QCOMPARE(CopiaAutomatica::aoFechar(config(), Agora.addSecs(3 * 3600)), CopiaAutomatica::Resultado::NaoVencida);
         QCOMPARE(CopiaAutomatica::avisoPendente(config()), QString());

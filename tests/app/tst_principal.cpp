@@ -85,7 +85,8 @@ private Q_SLOTS:
             "[Relatórios]", "  [Financeiro]", "    Dashboard", "  -", "  [ Vendas]", "    Produtos Mais Vendidos",
             "    Vendas por Cliente", "    Vendas Mensal",
             "[Administrador]", "  Empresa", "  Cadastro de Usuários",
-            "[Configurações]", "  Atualizar"};
+            "[Configurações]", "  Atualizar",
+            "[Cópia de Segurança]", "  Fazer Cópia de Segurança…", "  Restaurar Cópia de Segurança…"};
         QCOMPARE(tree, expected);
         for (const char* name : {"acClientes", "acAgenda", "acEmpresa", "acAtualizar", "acFluxoDeCaixa"})
             QVERIFY2(w.findChild<QAction*>(name), name);

@@ -18,6 +18,9 @@
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
 
+#include "maintenance/TfrmCopiaSeguranca.h"
+#include "maintenance/TfrmRestaurarCopia.h"
+
 #include "ui/WindowPlacement.h"
 
 #include <QDialog>
@@ -74,6 +77,8 @@ const QVector<Entry>& entries()
         {"acRelVendasMensal", modal<TfrmRelVendasMensal>("Erro ao abrir a Relatorio de Vendas Mensal: ")},
         {"acEmpresa", modal<TfrmEmpresa>("Erro ao abrir o Cadastro De Empresas: ")},
         {"acCadastroDeUsuarios", modal<TfrmUsuario>("Erro ao abrir Cadastro de Usuários: ")},
+        {"acFazerCopia", modal<TfrmCopiaSeguranca>("Erro ao abrir a Cópia de Segurança: ")},
+        {"acRestaurarCopia", modal<TfrmRestaurarCopia>("Erro ao abrir a Restauração de Cópia: ")},
     };
     return list;
 }

@@ -4,9 +4,12 @@
 #include "app/TerminationSignals.h"
 #include "app/TfrmPrincipal.h"
 #include "session/AppExit.h"
+#include "session/CopiaAutomatica.h"
 #include "session/FirstStart.h"
 #include "session/StartupLog.h"
 #include "session/Tdm.h"
+#include "data/Clock.h"
+#include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 // The icons live in a static library's resources.
@@ -99,8 +103,17 @@ int run(QApplication& app, const AppPaths::Layout& layout, const std::function<v
     if (QScreen* screen = QGuiApplication::primaryScreen())
         principal.setGeometry(screen->availableGeometry());
     principal.showMaximized();
+    // The last automatic copy's failure is told once, over the main window.
+    QTimer::singleShot(0, &principal, [&principal, &module] {
+        const QString aviso = CopiaAutomatica::avisoPendente(module.config());
+        if (!aviso.isEmpty())
+            Msg::warning(aviso, &principal);
+    });
     AppExit::mainLoopStarting();
     const int code = QApplication::exec();
+    // A normal end: the day's automatic copy, when one is due.
+    if (code == 0)
+        CopiaAutomatica::aoFechar(module.config(), Clock::now());
     SharedScreens::destroy();
     return code;
 }

@@ -7,6 +7,8 @@
 namespace {
 bool g_requested = false;
 bool g_mainLoop = false;
+bool g_holding = false;
+bool g_held = false;
 
 // Ends the main loop once every box or modal screen above it has closed:
 // the asking handler finishes its remaining steps first.
@@ -27,6 +29,10 @@ namespace AppExit {
 
 void request()
 {
+    if (g_holding) {
+        g_held = true;
+        return;
+    }
     if (g_requested)
         return;
     g_requested = true;
@@ -48,6 +54,33 @@ void reset()
 {
     g_requested = false;
     g_mainLoop = false;
+}
+
+} // namespace AppExit
+
+namespace AppExit {
+
+bool heldDuring(const std::function<void()>& body)
+{
+    const bool holding = g_holding;
+    const bool held = g_held;
+    g_holding = true;
+    g_held = false;
+    struct Restore {
+        bool holding, held;
+        ~Restore()
+        {
+            g_holding = holding;
+            g_held = held || g_held;
+        }
+    };
+    bool made = false;
+    {
+        Restore restore{holding, held};
+        body();
+        made = g_held;
+    }
+    return made;
 }
 
 } // namespace AppExit

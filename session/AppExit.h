@@ -3,6 +3,8 @@
 // remaining steps (further boxes included); start-up then stops before the
 // next screen, and a running event loop ends.
 
+#include <functional>
+
 namespace AppExit {
 void request();
 bool requested();
@@ -11,4 +13,8 @@ bool requested();
 void mainLoopStarting();
 // Tests start each case with no request pending.
 void reset();
+// Runs `body` with end requests held back instead of acted on, and tells
+// whether one was made: a check run on a copy of the database (the
+// structure upgrade of a restored file) must not end the application.
+bool heldDuring(const std::function<void()>& body);
 } // namespace AppExit

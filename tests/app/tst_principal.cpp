@@ -87,6 +87,7 @@ private Q_SLOTS:
             "    Vendas por Cliente", "    Vendas Mensal",
             "[Administrador]", "  Empresa", "  Cadastro de Usuários",
             "[Configurações]", "  Atualizar",
+            "[Cópia de Segurança]", "  Fazer Cópia de Segurança…", "  Restaurar Cópia de Segurança…",
             "[Ajuda]", "  Sobre o Lumerio"};
         QCOMPARE(tree, expected);
         for (const char* name : {"acClientes", "acAgenda", "acEmpresa", "acAtualizar", "acFluxoDeCaixa", "acSobre"})

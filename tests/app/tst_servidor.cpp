@@ -15,11 +15,14 @@
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
 #include "tests/support/TestDatabase.h"
+#include "backup/NomesCopia.h"
+#include "session/CopiaSeguranca.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -242,6 +245,33 @@ private Q_SLOTS:
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Erro ao conectar no banco de dados:\n")),
                  qPrintable(boxes.lastText()));
+    }
+
+    // A backup through the server's services, the server's files taken as
+    // out of reach (reached by this machine's name, not "localhost"): the
+    // server writes the copy under its final name.
+    void copiaNoServidor()
+    {
+        TestDatabase banco;
+        const QString caminho = QStringLiteral("%1/%2:%3").arg(QHostInfo::localHostName()).arg(m_porta).arg(banco.path());
+        const QString ini = AppConfig(banco.folder()).path();
+        IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, caminho);
+        IniFile::write(ini, AppConfig::Section, AppConfig::UserKey, QStringLiteral("SYSDBA"));
+        IniFile::write(ini, AppConfig::Section, AppConfig::PasswordKey, m_senha);
+        const AppConfig config(banco.folder());
+        QVERIFY(!CopiaSeguranca::arquivosNestaMaquina(caminho));
+        FbConnection sessao;
+        sessao.setDatabase(caminho);
+        sessao.setPassword(m_senha);
+        sessao.open();
+        sessao.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
+
+        QTemporaryDir pasta;
+        const auto copia = CopiaSeguranca::fazer(config, pasta.path(), NomesCopia::Tipo::Manual,
+                                                 QDateTime(QDate(2026, 12, 13), QTime(18, 30)));
+        QCOMPARE(copia.tamanho, -1);
+        QVERIFY(QFileInfo(copia.arquivo).size() > 0);
+        sessao.close();
     }
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every include between folders points down the layers:
-#   data, db  <  ui  <  session, report  <  the screens  <  app
+#   data, db, backup  <  ui  <  session, report  <  the screens  <  app
 # data and db share a floor, as do the screen folders (they call one
 # another's shared instances); session and report stay apart. bench/ and
 # tests/ sit beside the house and may include anything.
@@ -10,10 +10,10 @@ cd "$ROOT" || exit 2
 
 rank() {
   case "$1" in
-    data|db) echo 0 ;;
+    data|db|backup) echo 0 ;;
     ui) echo 1 ;;
     session|report) echo 2 ;;
-    registries|sales|finance|reports) echo 3 ;;
+    registries|sales|finance|reports|maintenance) echo 3 ;;
     app) echo 4 ;;
     *) echo -1 ;;
   esac
@@ -31,6 +31,6 @@ while IFS=: read -r file _ line; do
   fi
   echo "include para cima: $file -> $to ($line)"
   bad=1
-done < <(grep -rnE '^#include "[a-z]+/' data db ui session report registries sales finance reports app \
+done < <(grep -rnE '^#include "[a-z]+/' data db backup ui session report registries sales finance reports maintenance app \
            --include='*.h' --include='*.cpp')
 exit $bad

@@ -1,0 +1,125 @@
+// lumerio-copia-seguranca: backup and restore from the command line, for
+// copies scheduled by the system (cron, a systemd timer) and for support.
+//   lumerio-copia-seguranca [--config ARQUIVO.ini] PASTA
+//   lumerio-copia-seguranca --restaurar ARQUIVO.fbk [--config ARQUIVO.ini]
+// The same steps as the menu; the file written (or what was restored) on
+// the standard output, the reason of a failure on the error output and a
+// non-zero exit.
+
+#include "backup/NomesCopia.h"
+#include "session/AppPaths.h"
+#include "session/AppConfig.h"
+#include "session/CopiaSeguranca.h"
+#include "session/MensagensRetidas.h"
+#include "session/RestauracaoBanco.h"
+#include "data/Clock.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+namespace {
+
+const char* const Uso =
+    "Uso:\n"
+    "  lumerio-copia-seguranca [--config ARQUIVO.ini] PASTA\n"
+    "      grava uma cópia de segurança do banco de dados na PASTA\n"
+    "  lumerio-copia-seguranca --restaurar ARQUIVO.fbk [--config ARQUIVO.ini]\n"
+    "      substitui o banco de dados pelo conteúdo da cópia (o atual é guardado ao lado)\n"
+    "Sem --config, vale o Config.ini do Lumerio: o da pasta do programa na cópia\n"
+    "portátil, o de ~/.local/share/Lumerio no programa instalado.\n";
+
+struct Pedido {
+    QString config;
+    QString restaurar;
+    QString pasta;
+    bool valido = false;
+};
+
+Pedido lerArgumentos(const QStringList& args)
+{
+    Pedido p;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--config") && i + 1 < args.size() && p.config.isEmpty())
+            p.config = args[++i];
+        else if (a == QLatin1String("--restaurar") && i + 1 < args.size() && p.restaurar.isEmpty())
+            p.restaurar = args[++i];
+        else if (!a.startsWith(QLatin1String("--")) && p.pasta.isEmpty())
+            p.pasta = a;
+        else
+            return p;
+    }
+    p.valido = p.restaurar.isEmpty() != p.pasta.isEmpty();
+    return p;
+}
+
+// The folder of Config.ini, from the file's path or the folder itself.
+QString pastaDaConfiguracao(const QString& config)
+{
+    const QFileInfo info(config);
+    if (info.isDir())
+        return info.absoluteFilePath();
+    if (info.fileName().compare(QLatin1String("Config.ini"), Qt::CaseInsensitive) != 0)
+        return {};
+    return info.absolutePath();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const Pedido pedido = lerArgumentos(app.arguments());
+    if (!pedido.valido) {
+        err << QString::fromUtf8(Uso);
+        return 2;
+    }
+    // The same Config.ini the program uses: beside it when portable, in the
+    // user's data folder when installed.
+    QCoreApplication::setApplicationName(QStringLiteral("Lumerio"));
+    QString pasta = AppPaths::current().dataFolder;
+    if (!pedido.config.isEmpty()) {
+        pasta = pastaDaConfiguracao(pedido.config);
+        if (pasta.isEmpty()) {
+            err << "Erro: o arquivo de configuração deve se chamar Config.ini: " << pedido.config << "\n";
+            return 2;
+        }
+    }
+    const AppConfig config(pasta);
+    if (!config.exists()) {
+        err << "Erro: arquivo de configuração não encontrado: " << config.path() << "\n";
+        return 1;
+    }
+    // Nothing here may open a window: whatever would be a box is printed.
+    MensagensRetidas mensagens;
+    try {
+        if (pedido.restaurar.isEmpty()) {
+            const auto r = CopiaSeguranca::fazer(config, pedido.pasta, NomesCopia::Tipo::Manual, Clock::now());
+            out << "Cópia de segurança gravada em " << r.arquivo;
+            if (r.tamanho >= 0)
+                out << " (" << NomesCopia::tamanhoLegivel(r.tamanho) << ")";
+            out << "\n";
+        } else {
+            RestauracaoBanco restauracao(config, nullptr);
+            const ResumoBanco resumo = restauracao.preparar(pedido.restaurar);
+            const QString guardado = restauracao.concluir(Clock::now());
+            out << "Banco de dados " << config.databasePath() << " restaurado a partir de " << pedido.restaurar
+                << " (cópia de "
+                << QLocale().toString(RestauracaoBanco::dataDaCopia(pedido.restaurar), QStringLiteral("dd/MM/yyyy HH:mm"))
+                << ").\n"
+                << RestauracaoBanco::textoResumo(resumo) << "\n";
+            if (!guardado.isEmpty())
+                out << "O banco anterior foi guardado em " << guardado << "\n";
+        }
+    } catch (const std::exception& e) {
+        err << "Erro: " << QString::fromStdString(e.what()) << "\n";
+        for (const QString& m : mensagens.erros())
+            err << m << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,312 @@
+#include "backup/FbServico.h"
+
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+
+#include <QStringList>
+#include <firebird/Interface.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <thread>
+
+using namespace Firebird;
+
+namespace FbServico {
+
+namespace {
+
+IMaster* master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+// A service left running in this process when the program ends would still
+// be closing its files while the engine's statics go away: the engine is
+// shut down first, once, on the way out.
+void desligarMotorNaSaida()
+{
+    static const bool registrado = [] {
+        std::atexit([] { fb_shutdown(0, fb_shutrsn_exit_called); });
+        return true;
+    }();
+    (void)registrado;
+}
+
+// The embedded engine's restore asks for "the next volume" of a cut file on
+// this process's standard input, and would wait there for a person at a
+// terminal. Nothing in Lumerio reads it: it is pointed at /dev/null once.
+void semEntradaPadrao()
+{
+    static const bool feito = [] {
+        const int nulo = ::open("/dev/null", O_RDONLY);
+        if (nulo >= 0) {
+            ::dup2(nulo, STDIN_FILENO);
+            ::close(nulo);
+        }
+        return true;
+    }();
+    (void)feito;
+}
+
+QString textoDoErro(const FbException& e)
+{
+    char buffer[2048];
+    master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, e.getStatus());
+    return QString::fromUtf8(buffer).trimmed();
+}
+
+// The engine's wording of the failures a user meets, said in Portuguese
+// (the engine's text is kept after it for support).
+QString mensagemDoMotor(const QString& texto)
+{
+    struct Caso {
+        const char* trecho;
+        const char* mensagem;
+    };
+    static const Caso casos[] = {
+        {"already opened with engine instance", "o banco de dados está aberto por outro programa (feche o Lumerio e tente de novo)"},
+        {"expected backup version", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
+        {"expected backup start time", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
+        {"unexpected end of file", "a cópia de segurança está incompleta (o arquivo foi cortado)"},
+        {"expected backup description record", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
+        {"database format", "a cópia de segurança foi feita por uma versão mais nova do banco de dados"},
+        {"No space left", "não há espaço livre no disco"},
+        {"Permission denied", "sem permissão para gravar ou ler no local escolhido"},
+        {"cannot open backup file", "não foi possível abrir o arquivo da cópia"},
+        {"cannot open", "não foi possível abrir o arquivo"},
+        {"No such file or directory", "o arquivo ou a pasta não existe"},
+        {"already exists", "já existe um arquivo com esse nome"},
+        {"Your user name and password are not defined", "usuário ou senha do banco de dados recusados"},
+        {"Unable to complete network request", "o servidor do banco de dados não respondeu"},
+        {"object in use", "o banco de dados está em uso por outra estação"},
+    };
+    for (const Caso& c : casos)
+        if (texto.contains(QLatin1String(c.trecho), Qt::CaseInsensitive))
+            return QString::fromUtf8(c.mensagem) + QStringLiteral(" (") + texto.simplified() + QLatin1Char(')');
+    return texto;
+}
+
+[[noreturn]] void falhar(const FbException& e)
+{
+    throw DbError(mensagemDoMotor(textoDoErro(e)));
+}
+
+class Servico {
+public:
+    Servico(const QString& servidor, const Credenciais& credenciais)
+    {
+        ThrowStatusWrapper st(master()->getStatus());
+        IXpbBuilder* spb = nullptr;
+        IProvider* provedor = master()->getDispatcher();
+        try {
+            spb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+            spb->insertString(&st, isc_spb_user_name, credenciais.usuario.toUtf8().constData());
+            if (!credenciais.senha.isEmpty())
+                spb->insertString(&st, isc_spb_password, credenciais.senha.toUtf8().constData());
+            const QByteArray nome = (servidor.isEmpty() ? QString() : servidor + QLatin1Char(':')).toUtf8()
+                                    + QByteArrayLiteral("service_mgr");
+            m_servico = provedor->attachServiceManager(&st, nome.constData(), spb->getBufferLength(&st),
+                                                        spb->getBuffer(&st));
+        } catch (const FbException& e) {
+            if (spb)
+                spb->dispose();
+            provedor->release();
+            st.dispose();
+            falhar(e);
+        }
+        spb->dispose();
+        provedor->release();
+        st.dispose();
+    }
+    ~Servico()
+    {
+        if (!m_servico)
+            return;
+        ThrowStatusWrapper st(master()->getStatus());
+        try {
+            m_servico->detach(&st);
+        } catch (const FbException&) {
+            m_servico->release();
+        }
+        st.dispose();
+    }
+    Servico(const Servico&) = delete;
+    Servico& operator=(const Servico&) = delete;
+
+    // Starts the action the builder describes and reads its lines until the
+    // end, the first error, or a cancellation.
+    // `marcaDeFim`: the line the engine writes when the work got to its
+    // end. A restore of a cut file ends without an error, but without it.
+    void executar(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar, const Linha& linha,
+                  const std::atomic_bool* cancelar, const QString& marcaDeFim, const QString& semFim)
+    {
+        desligarMotorNaSaida();
+        ThrowStatusWrapper st(master()->getStatus());
+        IXpbBuilder* spb = nullptr;
+        try {
+            spb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
+            montar(spb, st);
+            m_servico->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
+            spb->dispose();
+            spb = nullptr;
+            bool chegouAoFim = false;
+            lerAteOFim(
+                st,
+                [&](const QString& texto) {
+                    if (texto.contains(marcaDeFim))
+                        chegouAoFim = true;
+                    if (linha)
+                        linha(texto);
+                },
+                cancelar);
+            if (!chegouAoFim)
+                throw DbError(semFim);
+        } catch (const FbException& e) {
+            if (spb)
+                spb->dispose();
+            st.dispose();
+            falhar(e);
+        } catch (...) {
+            if (spb)
+                spb->dispose();
+            st.dispose();
+            throw;
+        }
+        st.dispose();
+    }
+
+private:
+    void lerAteOFim(ThrowStatusWrapper& st, const Linha& linha, const std::atomic_bool* cancelar)
+    {
+        // A one-second wait per question, so that a cancellation is seen
+        // even while the engine is quiet on a large table.
+        const unsigned char envio[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
+        const unsigned char pedido[] = {isc_info_svc_line};
+        std::vector<unsigned char> buffer(16384);
+        for (;;) {
+            if (cancelar && cancelar->load()) {
+                // Leaving the service while it runs makes the engine stop it
+                // and remove what it had written.
+                ThrowStatusWrapper st2(master()->getStatus());
+                try {
+                    m_servico->detach(&st2);
+                    m_servico = nullptr;
+                } catch (const FbException&) {
+                }
+                st2.dispose();
+                throw DbError(textoCancelado());
+            }
+            m_servico->query(&st, sizeof envio, envio, sizeof pedido, pedido, unsigned(buffer.size()),
+                             buffer.data());
+            const unsigned char* p = buffer.data();
+            const unsigned char* fim = p + buffer.size();
+            bool linhaVazia = false;
+            bool semDadosAinda = false;
+            while (p < fim && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_svc_line) {
+                    const int tamanho = p[0] | (p[1] << 8);
+                    p += 2;
+                    if (tamanho == 0)
+                        linhaVazia = true;
+                    else if (linha)
+                        linha(QString::fromUtf8(reinterpret_cast<const char*>(p), tamanho).trimmed());
+                    p += tamanho;
+                } else if (tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
+                    // The wait ran out with nothing to say: an empty line
+                    // then is not the end of the output.
+                    semDadosAinda = true;
+                } else if (tag == isc_info_truncated) {
+                    continue;
+                } else {
+                    break;
+                }
+            }
+            if (linhaVazia && !semDadosAinda)
+                break;
+        }
+        esperarTerminar(st);
+    }
+
+    // The last line comes before the engine has closed its files: wait for
+    // the service to say it is no longer running.
+    void esperarTerminar(ThrowStatusWrapper& st)
+    {
+        const unsigned char pedido[] = {isc_info_svc_running};
+        unsigned char buffer[32];
+        for (int i = 0; i < 500; ++i) {
+            m_servico->query(&st, 0, nullptr, sizeof pedido, pedido, sizeof buffer, buffer);
+            if (buffer[0] != isc_info_svc_running)
+                return;
+            const int rodando = buffer[1] | (buffer[2] << 8) | (buffer[3] << 16) | (buffer[4] << 24);
+            if (rodando == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    IService* m_servico = nullptr;
+};
+
+} // namespace
+
+QString textoCancelado()
+{
+    return QStringLiteral("Operação cancelada pelo usuário.");
+}
+
+Destino destinoDe(const QString& banco)
+{
+    if (FbConnection::namesLocalFile(banco))
+        return {QString(), banco};
+    const QString b = banco.trimmed();
+    // inet://host[:port]/path keeps its own form; host:path splits at the colon.
+    if (b.contains(QLatin1String("://"))) {
+        const int inicio = int(b.indexOf(QLatin1String("://"))) + 3;
+        const int barra = int(b.indexOf(QLatin1Char('/'), inicio));
+        return {b.left(barra), b.mid(barra + 1)};
+    }
+    const int doisPontos = int(b.indexOf(QLatin1Char(':')));
+    return {b.left(doisPontos), b.mid(doisPontos + 1)};
+}
+
+void copiar(const QString& banco, const QString& arquivo, const Credenciais& credenciais, const Linha& linha,
+            const std::atomic_bool* cancelar)
+{
+    const Destino d = destinoDe(banco);
+    Servico servico(d.servidor, credenciais);
+    servico.executar(
+        [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
+            spb->insertTag(&st, isc_action_svc_backup);
+            spb->insertString(&st, isc_spb_dbname, d.caminho.toUtf8().constData());
+            spb->insertString(&st, isc_spb_bkp_file, arquivo.toUtf8().constData());
+            spb->insertTag(&st, isc_spb_verbose);
+        },
+        linha, cancelar, QStringLiteral("closing file, committing, and finishing"),
+        QStringLiteral("a cópia não chegou ao fim; nenhum arquivo foi gravado"));
+}
+
+void restaurar(const QString& arquivo, const QString& banco, bool substituir, const Credenciais& credenciais,
+               const Linha& linha, const std::atomic_bool* cancelar)
+{
+    const Destino d = destinoDe(banco);
+    if (d.servidor.isEmpty())
+        semEntradaPadrao();
+    Servico servico(d.servidor, credenciais);
+    servico.executar(
+        [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
+            spb->insertTag(&st, isc_action_svc_restore);
+            spb->insertString(&st, isc_spb_bkp_file, arquivo.toUtf8().constData());
+            spb->insertString(&st, isc_spb_dbname, d.caminho.toUtf8().constData());
+            spb->insertInt(&st, isc_spb_options, substituir ? isc_spb_res_replace : isc_spb_res_create);
+            spb->insertTag(&st, isc_spb_verbose);
+        },
+        linha, cancelar, QStringLiteral("finishing, closing, and going home"),
+        QStringLiteral("a cópia de segurança está incompleta ou corrompida (a restauração não chegou ao fim)"));
+}
+
+} // namespace FbServico

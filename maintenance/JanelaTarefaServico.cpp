@@ -1,0 +1,51 @@
+#include "maintenance/JanelaTarefaServico.h"
+
+#include "backup/ProgressoServico.h"
+#include "ui/TarefaEmSegundoPlano.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+void JanelaTarefaServico::reject()
+{
+    if (m_executando) {
+        cancelar();
+        return;
+    }
+    QDialog::reject();
+}
+
+bool JanelaTarefaServico::foiCancelado(const std::exception& e)
+{
+    return QString::fromStdString(e.what()) == FbServico::textoCancelado();
+}
+
+void JanelaTarefaServico::executar(
+    const std::function<void(const FbServico::Linha&, const std::atomic_bool*)>& trabalho, QProgressBar* barra,
+    QLabel* situacao, bool restaurando)
+{
+    m_cancelar = false;
+    m_executando = true;
+    ajustarBotoes(true);
+    barra->setRange(0, 100);
+    barra->setValue(0);
+    ProgressoServico progresso;
+    situacao->setText(progresso.texto(restaurando));
+    struct Fim {
+        JanelaTarefaServico* janela;
+        ~Fim()
+        {
+            janela->m_executando = false;
+            janela->ajustarBotoes(false);
+        }
+    } fim{this};
+    TarefaEmSegundoPlano::executar(
+        [this, &trabalho](const TarefaEmSegundoPlano::Linha& linha) { trabalho(linha, &m_cancelar); },
+        [&](const QString& linha) {
+            if (progresso.ler(linha)) {
+                situacao->setText(progresso.texto(restaurando));
+                barra->setValue(progresso.percentual());
+            }
+        });
+    barra->setValue(100);
+}

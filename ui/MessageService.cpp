@@ -38,7 +38,6 @@ public:
         case Kind::Plain:
             run(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
             return true;
-        }
         case Kind::Choice:
             return choose(text, {}, parent) >= 0;
         }

@@ -401,6 +401,7 @@ private:
             QRectF rect = item.rect.translated(m_left, m_y);
             if (item.kind == ReportItem::Kind::QrCode) {
                 if (!texts[i].isEmpty()) {
+                    ReportPrimitive out;
                     out.kind = ReportPrimitive::Kind::QrCode;
                     out.rect = rect;
                     out.text = texts[i];

@@ -19,6 +19,12 @@ public:
             m_erros << text;
         return kind != Kind::Confirmation;
     }
+    // Nobody is there to pick: the question counts as cancelled.
+    int choose(const QString& text, const QStringList&, QWidget*) override
+    {
+        m_erros << text;
+        return -1;
+    }
     const QStringList& erros() const { return m_erros; }
 
 private:

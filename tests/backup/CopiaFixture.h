@@ -32,6 +32,14 @@ inline void preencher(TestSession& s)
     s.exec(QStringLiteral("INSERT INTO PARCELA (ID, ID_CONTA, VALOR, DATA_VENC) VALUES (2, 1, 80.50, '08.02.2027')"));
     s.exec(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_PEDIDO, ID_EMP, DATA, HORA, ID_HORA, ENCERRADO, ID_USUARIO) "
                           "VALUES (1, 1, 1, 1, '10.12.2026', '09:00', (SELECT MIN(ID) FROM HORA), 'F', 1)"));
+    s.exec(QStringLiteral("INSERT INTO AGENDA_LEMBRETE (ID_AGENDA, DATA, HORA, ENVIADO_EM, MEIO) "
+                          "VALUES (1, '10.12.2026', '09:00', '09.12.2026 18:00', 'WHATSAPP')"));
+    s.exec(QStringLiteral("INSERT INTO LEMBRETE_MODELO (ID_EMP, MODELO) VALUES (1, 'Olá, {cliente}! Até {data} às {hora}.')"));
+    s.exec(QStringLiteral("INSERT INTO FECHAMENTO_CAIXA (ID, ID_EMP, DATA, DATA_VIGENTE, ID_USUARIO, DATA_FECHAMENTO, "
+                          "HORA_FECHAMENTO, SALDO_INICIAL, OBS) VALUES (1, 1, '11.12.2026', '11.12.2026', 1, "
+                          "'11.12.2026', '19:00', 0, 'conferido')"));
+    s.exec(QStringLiteral("INSERT INTO FECHAMENTO_CAIXA_MEIO (ID, ID_FECHAMENTO, TIPO_RECEBIMENTO, RECEBIDO, TROCO, PAGO, "
+                          "ESPERADO, CONTADO, DIFERENCA) VALUES (1, 1, 'PIX', 80.50, 0, 0, 80.50, 80.50, 0)"));
 }
 
 inline QStringList tabelas(FbConnection& c)

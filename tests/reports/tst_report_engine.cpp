@@ -24,7 +24,7 @@ QVariant money(qint64 cents)
     return QVariant::fromValue(Decimal::fromCents(cents));
 }
 
-// The four datasets of the quote, with `items` items.
+// The datasets of the quote, with `items` items.
 ReportData quoteData(int items, const QString& obs = QStringLiteral("ENTREGAR NA RECEPCAO"))
 {
     auto pedido = std::make_shared<TableReportDataSet>(
@@ -55,6 +55,10 @@ ReportData quoteData(int items, const QString& obs = QStringLiteral("ENTREGAR NA
     data.add(QStringLiteral("ItensPedido"), itens);
     data.add(QStringLiteral("Cliente"), cliente);
     data.add(QStringLiteral("Empresa"), empresa);
+    // A company without a PIX key: the order prints without the code.
+    auto pix = std::make_shared<TableReportDataSet>(QStringList{"CHAMADA", "PAYLOAD", "COPIA_E_COLA"});
+    pix->addRow({QString(), QString(), QString()});
+    data.add(QStringLiteral("Pix"), pix);
     return data;
 }
 

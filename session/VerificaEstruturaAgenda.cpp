@@ -1,22 +1,12 @@
 #include "session/VerificaEstruturaAgenda.h"
 
-#include "session/AppExit.h"
-#include "session/Tdm.h"
 #include "session/VerificaEstruturaBD.h"
-#include "ui/MessageService.h"
-
-#include <functional>
 
 namespace VerificaEstruturaAgenda {
 
 namespace {
 
-struct Objeto {
-    std::function<bool()> existe;
-    QString comando;
-};
-
-QVector<Objeto> objetos()
+QVector<VerificaEstruturaBD::ObjetoFaltante> objetos()
 {
     using namespace VerificaEstruturaBD;
     return {
@@ -42,18 +32,7 @@ QVector<Objeto> objetos()
 
 void LembretesERepeticoes()
 {
-    for (const Objeto& o : objetos()) {
-        try {
-            if (o.existe())
-                continue;
-            dm->Reconectar();
-            dm->Conexao->executeDirect(o.comando);
-            dm->Reconectar();
-        } catch (const std::exception& e) {
-            Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
-            AppExit::request();
-        }
-    }
+    VerificaEstruturaBD::CriarFaltantes(objetos());
 }
 
 } // namespace VerificaEstruturaAgenda

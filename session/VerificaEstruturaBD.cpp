@@ -166,6 +166,22 @@ void Caixa_Tipo_Recebimento()
     structureStatement(DatabaseScripts::procedureCaixaTipoRecebimento());
 }
 
+void CriarFaltantes(const QVector<ObjetoFaltante>& objetos)
+{
+    for (const ObjetoFaltante& o : objetos) {
+        try {
+            if (o.existe())
+                continue;
+            dm->Reconectar();
+            dm->Conexao->executeDirect(o.comando);
+            dm->Reconectar();
+        } catch (const std::exception& e) {
+            Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
+            AppExit::request();
+        }
+    }
+}
+
 void ScriptBD()
 {
     const QDate today = Clock::today();

@@ -5,6 +5,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
+
+#include <functional>
 
 namespace VerificaEstruturaBD {
 
@@ -20,6 +23,17 @@ bool IndiceExiste(const QString& nomeIndice);
 bool GatilhoContem(const QString& nomeGatilho, const QString& trecho);
 // Whether the stored procedure exists and its source holds `trecho`.
 bool ProcedureContem(const QString& nomeProcedure, const QString& trecho);
+
+// One object of a structure step: `comando` creates it when `existe` says
+// the database lacks it.
+struct ObjetoFaltante {
+    std::function<bool()> existe;
+    QString comando;
+};
+// Creates each missing object in turn, reconnecting around each creation as
+// the upgrade does; a failure shows the upgrade's error box and asks the
+// application to end, after the rest of the upgrade has run.
+void CriarFaltantes(const QVector<ObjetoFaltante>& objetos);
 
 void Caixa();
 void Caixa_Tipo_Recebimento();

@@ -1,9 +1,7 @@
 #include "session/VerificaEstruturaFechamento.h"
 
-#include "session/AppExit.h"
 #include "session/Tdm.h"
 #include "session/VerificaEstruturaBD.h"
-#include "ui/MessageService.h"
 
 namespace VerificaEstruturaFechamento {
 
@@ -115,18 +113,10 @@ const QVector<Objeto>& objetos()
 
 void FechamentoCaixa()
 {
-    for (const Objeto& o : objetos()) {
-        try {
-            if (existe(o))
-                continue;
-            dm->Reconectar();
-            dm->Conexao->executeDirect(o.comando);
-            dm->Reconectar();
-        } catch (const std::exception& e) {
-            Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
-            AppExit::request();
-        }
-    }
+    QVector<VerificaEstruturaBD::ObjetoFaltante> lista;
+    for (const Objeto& o : objetos())
+        lista.append({[&o] { return existe(o); }, o.comando});
+    VerificaEstruturaBD::CriarFaltantes(lista);
 }
 
 } // namespace VerificaEstruturaFechamento

@@ -36,6 +36,32 @@ void structureStatement(const QString& sql)
     dm->Reconectar();
 }
 
+// The statements of one upgrade step, in one attach: a reconnect before the
+// first (nothing of ours still open on what it changes) and one after the
+// last, instead of two around each. A new database then gets a whole step's
+// objects without reopening the file a dozen times.
+class LoteEstrutura {
+public:
+    void executar(const QString& sql)
+    {
+        if (!m_aberto) {
+            dm->Reconectar();
+            m_aberto = true;
+        }
+        dm->Conexao->executeDirect(sql);
+    }
+    bool executou() const { return m_aberto; }
+    void concluir()
+    {
+        if (m_aberto)
+            dm->Reconectar();
+        m_aberto = false;
+    }
+
+private:
+    bool m_aberto = false;
+};
+
 void reportFailure(const std::exception& e)
 {
     Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
@@ -130,7 +156,7 @@ void AtualizarFluxoCaixa()
         protectedStep([] { Caixa_Tipo_Recebimento(); });
 
     protectedStep([] {
-        bool instalou = false;
+        LoteEstrutura lote;
         for (const auto& o : DatabaseScripts::cashTotalObjects()) {
             bool existe = false;
             switch (o.kind) {
@@ -146,13 +172,12 @@ void AtualizarFluxoCaixa()
                                         ? !GatilhoContem(o.name, o.marker)
                                         : o.kind == DatabaseScripts::CashTotalObject::Procedure
                                               && !ProcedureContem(o.name, o.marker));
-            if (!existe || antigo) {
-                structureStatement(o.statement);
-                instalou = true;
-            }
+            if (!existe || antigo)
+                lote.executar(o.statement);
         }
-        if (instalou)
+        if (lote.executou())
             DatabaseScripts::fillCashTotals(*dm->Conexao);
+        lote.concluir();
     });
 }
 
@@ -168,18 +193,16 @@ void Caixa_Tipo_Recebimento()
 
 void CriarFaltantes(const QVector<ObjetoFaltante>& objetos)
 {
+    LoteEstrutura lote;
     for (const ObjetoFaltante& o : objetos) {
         try {
-            if (o.existe())
-                continue;
-            dm->Reconectar();
-            dm->Conexao->executeDirect(o.comando);
-            dm->Reconectar();
+            if (!o.existe())
+                lote.executar(o.comando);
         } catch (const std::exception& e) {
-            Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
-            AppExit::request();
+            reportFailure(e);
         }
     }
+    protectedStep([&lote] { lote.concluir(); });
 }
 
 void ScriptBD()

@@ -30,8 +30,8 @@ struct ObjetoFaltante {
     std::function<bool()> existe;
     QString comando;
 };
-// Creates each missing object in turn, reconnecting around each creation as
-// the upgrade does; a failure shows the upgrade's error box and asks the
+// Creates each missing object in turn, reconnecting before the first creation
+// and after the last; a failure shows the upgrade's error box and asks the
 // application to end, after the rest of the upgrade has run.
 void CriarFaltantes(const QVector<ObjetoFaltante>& objetos);
 

@@ -46,7 +46,7 @@ private Q_SLOTS:
     void newDatabaseIsUpgradedAtFirstStart()
     {
         RecordingMessageService boxes;
-        TestSession s(at(2026, 12, 13)); // the session starts the data module, upgrade included
+        TestSession s(at(2026, 12, 13), Template::Fresh); // the session starts the data module, upgrade included
         QVERIFY(fullyUpgraded());
         QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM UPDATES").toLongLong(), 1LL);
         QCOMPARE(scalar(s.connection(), "SELECT ID FROM UPDATES").toInt(), 1);
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QFETCH(QDate, today);
         QFETCH(bool, step3Runs);
         QFETCH(QDate, after);
-        TestSession s;
+        TestSession s(TestSession::defaultNow(), Template::Fresh);
         toFreshStructure(s);
         if (!stored.isEmpty()) {
             s.exec(QStringLiteral("CREATE TABLE UPDATES (ID INTEGER, DATA DATE, VERSAO VARCHAR(20))"));
@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, today);
         QFETCH(bool, installed);
-        TestSession s;
+        TestSession s(TestSession::defaultNow(), Template::Fresh);
         s.exec(QStringLiteral("DROP PROCEDURE CAIXA_TIPO_RECEBIMENTO"));
         // A version date in the future keeps step 3 from installing it.
         s.exec(QStringLiteral("UPDATE UPDATES SET DATA = '31.12.2099'"));
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
     void emptyVersionTable()
     {
-        TestSession s;
+        TestSession s(TestSession::defaultNow(), Template::Fresh);
         s.exec(QStringLiteral("DELETE FROM UPDATES"));
         s.exec(QStringLiteral("DROP PROCEDURE CAIXA"));
         s.exec(QStringLiteral("ALTER TABLE AGENDA DROP CONSTRAINT FK_AGENDA_5"));
@@ -131,7 +131,7 @@ private Q_SLOTS:
 
     void existenceChecksIgnoreCaseAndBlanks()
     {
-        TestSession s;
+        TestSession s(TestSession::defaultNow(), Template::Fresh);
         QVERIFY(ProcedureExiste(QStringLiteral("caixa")));
         QVERIFY(TabelaExiste(QStringLiteral("updates")));
         QVERIFY(CampoTabelaExiste(QStringLiteral("agenda"), QStringLiteral("id_usuario")));
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void failedStepShowsBoxAndEndsAfterTheRest()
     {
-        TestSession s;
+        TestSession s(TestSession::defaultNow(), Template::Fresh);
         // A booking by a user who does not exist keeps the foreign key from being added.
         s.exec(QStringLiteral("ALTER TABLE AGENDA DROP CONSTRAINT FK_AGENDA_5"));
         s.exec(QStringLiteral("INSERT INTO AGENDA (ID, DATA, ID_HORA, ID_USUARIO) VALUES (1, '13.12.2026', 1, 999)"));

@@ -19,7 +19,7 @@ void pinTestLocale()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
-static QString templatePath()
+static QString freshTemplatePath()
 {
     const QString built = QStringLiteral(LUMERIO_TEMPLATE_DB);
     if (QFileInfo::exists(built))
@@ -32,11 +32,49 @@ static QString templatePath()
     return path;
 }
 
-TestDatabase::TestDatabase()
+static QString upgradedTemplatePath()
+{
+    const QString built = QStringLiteral(LUMERIO_UPGRADED_TEMPLATE_DB);
+    if (QFileInfo::exists(built))
+        return built;
+    static QTemporaryDir own;
+    const QString path = own.filePath(QStringLiteral("template-upgraded.fdb"));
+    if (!QFileInfo::exists(path) && !buildUpgradedTemplate(freshTemplatePath(), path))
+        qFatal("could not build the upgraded template database");
+    return path;
+}
+
+bool buildUpgradedTemplate(const QString& fresh, const QString& target)
+{
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("DADOS.FDB"));
+    if (!QFile::copy(fresh, work))
+        return false;
+    QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+    IniFile::write(AppConfig(dir.path()).path(), AppConfig::Section, AppConfig::DatabaseKey, work);
+    AppExit::reset();
+    Clock::setFixed(TestSession::defaultNow());
+    bool ok = false;
+    {
+        Tdm module(dir.path());
+        ::dm = &module;
+        ok = module.DataModuleCreate() && !AppExit::requested();
+        ::dm = nullptr;
+    }
+    Clock::release();
+    AppExit::reset();
+    // Under a temporary name first: a half-copied template is never found.
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile::remove(target);
+    return ok && QFile::copy(work, partial) && QFile::rename(partial, target);
+}
+
+TestDatabase::TestDatabase(Template from)
 {
     pinTestLocale();
     m_path = m_dir.filePath(QStringLiteral("DADOS.FDB"));
-    if (!QFile::copy(templatePath(), m_path))
+    if (!QFile::copy(from == Template::Fresh ? freshTemplatePath() : upgradedTemplatePath(), m_path))
         qFatal("could not copy the template database");
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -46,7 +84,8 @@ void TestDatabase::writeConfig() const
     IniFile::write(AppConfig(folder()).path(), AppConfig::Section, AppConfig::DatabaseKey, m_path);
 }
 
-TestSession::TestSession(const QDateTime& now)
+TestSession::TestSession(const QDateTime& now, Template from)
+    : m_db(from)
 {
     AppExit::reset();
     Clock::setFixed(now);

@@ -1,6 +1,10 @@
 #pragma once
-// Test fixtures: a fresh database file per test (a copy of the template built
-// once per run from db/), and a data module connected to it.
+// Test fixtures: a database file per test, copied from one of two templates
+// built once per run, and a data module connected to it. The upgraded
+// template is what every start but the first finds: a new database whose
+// structure the data module has already brought up to date, so a test does
+// not pay the first start's dozens of reconnects. Tests of that first start
+// ask for the fresh one.
 
 #include <QDateTime>
 #include <QString>
@@ -13,9 +17,15 @@ class FbConnection;
 // Pins the locale the tests read and write dates and money in.
 void pinTestLocale();
 
+enum class Template { Fresh, Upgraded };
+
+// Builds the upgraded template at `target` from the fresh one: the data
+// module starts on a copy at the session's default clock. False on failure.
+bool buildUpgradedTemplate(const QString& fresh, const QString& target);
+
 class TestDatabase {
 public:
-    TestDatabase();
+    explicit TestDatabase(Template from = Template::Upgraded);
     QString path() const { return m_path; }
     QString folder() const { return m_dir.path(); }
     // Writes Config.ini in the folder, naming this database.
@@ -30,7 +40,7 @@ private:
 // (structure upgrade included), with the clock pinned.
 class TestSession {
 public:
-    explicit TestSession(const QDateTime& now = defaultNow());
+    explicit TestSession(const QDateTime& now = defaultNow(), Template from = Template::Upgraded);
     ~TestSession();
     static QDateTime defaultNow() { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); }
 

@@ -1,6 +1,7 @@
 // lumerio-benchmark-partida: times the start of the program, from the new
 // process to the login window painted on screen, over several runs
-// (offscreen), and prints the median, the best run and where the time goes:
+// (offscreen, or on the display LUMERIO_BENCH_PLATFORM names, e.g. "xcb"
+// under Xvfb), and prints the median, the best run and where the time goes:
 // the process and Qt up to the application object, the data module (engine
 // attach, structure check, company list) and the main window with the login.
 //
@@ -39,9 +40,11 @@ double agoraMs()
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
+// The figure is written the same in every locale: the application object
+// sets the user's (pt_BR writes a decimal comma), which printf would follow.
 void marcar(const char* etapa)
 {
-    std::printf("%s %.3f\n", etapa, agoraMs());
+    std::printf("%s %s\n", etapa, QByteArray::number(agoraMs(), 'f', 3).constData());
     std::fflush(stdout);
 }
 
@@ -95,11 +98,17 @@ struct Execucao {
     QMap<QString, double> marcas;  // each mark, from the process start
 };
 
+QString plataforma()
+{
+    const QString escolhida = qEnvironmentVariable("LUMERIO_BENCH_PLATFORM");
+    return escolhida.isEmpty() ? QStringLiteral("offscreen") : escolhida;
+}
+
 std::optional<Execucao> executar(const QString& programa, const QString& pasta)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), plataforma());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double inicio = agoraMs();
@@ -164,7 +173,7 @@ int main(int argc, char** argv)
         std::sort(v.begin(), v.end());
         return std::pair{v.first(), v[v.size() / 2]};
     };
-    out << "partida até o login na tela, " << execucoes.size() << " execuções (offscreen), medianas em ms\n";
+    out << "partida até o login na tela, " << execucoes.size() << " execuções (" << plataforma() << "), medianas em ms\n";
     QString anterior;
     for (const auto& [marca, nome] : etapas) {
         const QString m = QLatin1String(marca);

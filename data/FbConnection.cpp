@@ -482,6 +482,19 @@ void FbConnection::close()
     }
 }
 
+void FbConnection::dropDatabase()
+{
+    requireOpen();
+    Q_EMIT aboutToClose();
+    try {
+        Status st;
+        m_attachment->dropDatabase(&st);
+        m_attachment = nullptr; // released by the engine with the database
+    } catch (const FbException& e) {
+        raise(e);
+    }
+}
+
 void FbConnection::requireOpen() const
 {
     if (!m_attachment)

@@ -40,6 +40,9 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+    // Deletes the attached database (locally or on its server) and ends the
+    // attachment with it: the engine releases the attachment it drops.
+    void dropDatabase();
 
     // Executes a statement in a transaction of its own and commits it.
     void executeDirect(const QString& sql);

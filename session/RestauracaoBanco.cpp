@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <firebird/Interface.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -99,14 +98,9 @@ void RestauracaoBanco::removerNovo()
     // On a server the file can only go through the engine.
     try {
         ConexaoAvulsa c(m_config, m_novo);
-        using namespace Firebird;
-        ThrowStatusWrapper st(fb_get_master_interface()->getStatus());
-        try {
-            c.conexao.attachment()->dropDatabase(&st);
-        } catch (const FbException&) {
-        }
-        st.dispose();
+        c.conexao.dropDatabase();
     } catch (const std::exception&) {
+        // nothing there, or not ours to drop: nothing to clean
     }
 }
 

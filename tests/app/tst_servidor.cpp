@@ -11,12 +11,14 @@
 #include "session/IniFile.h"
 #include "session/Tdm.h"
 #include "data/ClientDataSet.h"
+#include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
 #include "tests/support/TestDatabase.h"
 #include "backup/NomesCopia.h"
 #include "session/CopiaSeguranca.h"
+#include "session/RestauracaoBanco.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>
@@ -271,6 +273,62 @@ private Q_SLOTS:
                                                  QDateTime(QDate(2026, 12, 13), QTime(18, 30)));
         QCOMPARE(copia.tamanho, -1);
         QVERIFY(QFileInfo(copia.arquivo).size() > 0);
+        sessao.close();
+    }
+
+    // A restore over a database the server serves: refused while another
+    // workstation has it open (nothing changed), then done with the session
+    // alone, the data back as they were at the copy and the previous
+    // database kept as a backup on the server.
+    void restauracaoNoServidor()
+    {
+        TestDatabase banco;
+        const QString caminho = QStringLiteral("%1/%2:%3").arg(QHostInfo::localHostName()).arg(m_porta).arg(banco.path());
+        const QString ini = AppConfig(banco.folder()).path();
+        IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, caminho);
+        IniFile::write(ini, AppConfig::Section, AppConfig::UserKey, QStringLiteral("SYSDBA"));
+        IniFile::write(ini, AppConfig::Section, AppConfig::PasswordKey, m_senha);
+        const AppConfig config(banco.folder());
+        auto conectar = [&](FbConnection& c) {
+            c.setDatabase(caminho);
+            c.setPassword(m_senha);
+            c.open();
+        };
+        FbConnection sessao;
+        conectar(sessao);
+        sessao.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
+        QTemporaryDir pasta;
+        const auto copia = CopiaSeguranca::fazer(config, pasta.path(), NomesCopia::Tipo::Manual,
+                                                 QDateTime(QDate(2026, 12, 13), QTime(18, 30)));
+        sessao.executeDirect(QStringLiteral("UPDATE CLIENTE SET FANTASIA = 'BRUNO' WHERE ID = 1"));
+        const QDateTime agora(QDate(2026, 12, 14), QTime(9, 15));
+        const QString nomeDe = QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID = 1");
+
+        {
+            FbConnection outraEstacao;
+            conectar(outraEstacao);
+            RestauracaoBanco restauracao(config, &sessao);
+            QCOMPARE(restauracao.preparar(copia.arquivo).clientes, 1);
+            try {
+                restauracao.concluir(agora);
+                QFAIL("the restore went on with another workstation attached");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("aberto em outra estação")), qPrintable(e.message()));
+            }
+            QCOMPARE(scalar(outraEstacao, nomeDe).toString(), QStringLiteral("BRUNO"));
+        }
+        QVERIFY(sessao.isOpen());
+        QCOMPARE(scalar(sessao, nomeDe).toString(), QStringLiteral("BRUNO"));
+
+        RestauracaoBanco restauracao(config, &sessao);
+        restauracao.preparar(copia.arquivo);
+        const QString guardado = restauracao.concluir(agora);
+        QVERIFY(sessao.isOpen());
+        QCOMPARE(scalar(sessao, nomeDe).toString(), QStringLiteral("ANA"));
+        QVERIFY2(QFileInfo(guardado).size() > 0, qPrintable(guardado));
+        // What the restore made beside the database is gone.
+        QCOMPARE(QDir(banco.folder()).entryList({QStringLiteral("*.FDB")}, QDir::Files),
+                 QStringList{QStringLiteral("DADOS.FDB")});
         sessao.close();
     }
 };

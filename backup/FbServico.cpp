@@ -75,6 +75,7 @@ QString mensagemDoMotor(const QString& texto)
         {"expected backup description record", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
         {"database format", "a cópia de segurança foi feita por uma versão mais nova do banco de dados"},
         {"No space left", "não há espaço livre no disco"},
+        {"free disk space exhausted", "não há espaço livre no disco"},
         {"Permission denied", "sem permissão para gravar ou ler no local escolhido"},
         {"cannot open backup file", "não foi possível abrir o arquivo da cópia"},
         {"cannot open", "não foi possível abrir o arquivo"},

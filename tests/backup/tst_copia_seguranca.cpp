@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -126,6 +127,25 @@ private Q_SLOTS:
         });
         QCOMPARE(erro, FbServico::textoCancelado());
         QCOMPARE(arquivosDaPasta(outra.path()), QStringList());
+    }
+
+    // A folder on a disk that fills up halfway: the reason in Portuguese and
+    // nothing left in the folder. A small memory disk stands for the full
+    // one; where this user can't mount one, the case is skipped.
+    void discoCheio()
+    {
+        QTemporaryDir ponto;
+        QProcess montar;
+        montar.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                               QStringLiteral("size=16k"), QStringLiteral("tmpfs"), ponto.path()});
+        if (!montar.waitForFinished(10000) || montar.exitStatus() != QProcess::NormalExit || montar.exitCode() != 0)
+            QSKIP("a small disk can't be mounted here (mount needs root)");
+        const auto desmontar = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {ponto.path()}); });
+        const QString erro = erroDe([&] { CopiaSeguranca::fazer(config(), ponto.path(), NomesCopia::Tipo::Manual, Agora); });
+        QVERIFY2(erro.contains(QStringLiteral("não há espaço livre no disco")),
+                 qPrintable(erro));
+        QCOMPARE(arquivosDaPasta(ponto.path()), QStringList());
+        QCOMPARE(CopiaFixture::contagens(viva()), contagemViva);
     }
 
     // Files that are not whole backups: a reason in Portuguese, the live

@@ -3,6 +3,7 @@
 #include "app/SharedScreens.h"
 #include "app/TerminationSignals.h"
 #include "app/TfrmPrincipal.h"
+#include "maintenance/RestauracaoNaPartida.h"
 #include "session/AppExit.h"
 #include "session/CopiaAutomatica.h"
 #include "session/FirstStart.h"
@@ -84,6 +85,8 @@ int run(QApplication& app, const AppPaths::Layout& layout, const std::function<v
     // An installed program makes its database on first start.
     if (layout.installed && !FirstStart::prepare(module.config()))
         return 1;
+    // A database file lost on this machine: a backup can be restored first.
+    RestauracaoNaPartida::oferecer(module);
     if (!module.DataModuleCreate())
         return 1;
     fim("dados");

@@ -122,9 +122,12 @@ void TfrmRestaurarCopia::btnRestaurarClick()
         return;
     }
     m_restauracao.reset();
-    // What the session had read came from the previous database.
-    dm->cdsEmpresa->close();
-    dm->cdsEmpresa->open();
+    // What the session had read came from the previous database (at a start
+    // without a database there is no session yet: the start reads it).
+    if (dm->Conexao->isOpen()) {
+        dm->cdsEmpresa->close();
+        dm->cdsEmpresa->open();
+    }
     ui->lblSituacao->setText(QStringLiteral("Cópia restaurada."));
     ajustarBotoes(false);
     Msg::information(QStringLiteral("A cópia de %1 foi restaurada.%2")

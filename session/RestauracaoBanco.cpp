@@ -11,6 +11,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -130,6 +131,8 @@ ResumoBanco RestauracaoBanco::restaurarNovo(const QString& arquivoEscolhido, con
         if (info.size() == 0)
             throw DbError(QStringLiteral("O arquivo %1 está vazio: não é uma cópia de segurança.").arg(m_arquivo));
         m_arquivo = info.absoluteFilePath();
+        // A database lost with its folder is restored where Config.ini says.
+        QDir().mkpath(QFileInfo(m_banco).absolutePath());
     }
 
     // A leftover of an interrupted restore is no one's data.

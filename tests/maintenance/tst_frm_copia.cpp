@@ -1,12 +1,17 @@
 // The two windows of the "Cópia de Segurança" menu, driven as a user
 // would: a copy into a folder (remembered), then the copy read back with
 // what it holds, a "Não" to the confirmation that changes nothing, and a
-// "Sim" that puts the copy's data in place of the current data.
+// "Sim" that puts the copy's data in place of the current data; and a start
+// whose database file was lost, offered the restore before anything else.
 
 #include "tests/backup/CopiaFixture.h"
 
 #include "maintenance/TfrmCopiaSeguranca.h"
+#include "maintenance/RestauracaoNaPartida.h"
 #include "maintenance/TfrmRestaurarCopia.h"
+#include "session/AppConfig.h"
+#include "session/AppExit.h"
+#include "session/IniFile.h"
 #include "session/ConfigCopia.h"
 #include "session/Tdm.h"
 #include "tests/support/GuiDriver.h"
@@ -19,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TstFrmCopia : public QObject {
@@ -115,6 +121,52 @@ private Q_SLOTS:
         QCOMPARE(s->dm().cdsEmpresa->rowCount(), 1);
         QVERIFY(!gui::child<QPushButton>(&tela, "btnRestaurar")->isEnabled());
         foto(&tela, "restaurar-feita.png");
+    }
+
+    // The database file and its folder are gone: the start asks first; "Não"
+    // opens nothing (the data module then says the file is missing), "Sim"
+    // opens the restore window, and the start goes on with the copy's data.
+    void bancoPerdidoNaPartida()
+    {
+        QTemporaryDir pastaNova;
+        const QString banco = pastaNova.filePath(QStringLiteral("DADOS/DADOS.FDB"));
+        IniFile::write(AppConfig(pastaNova.path()).path(), AppConfig::Section, AppConfig::DatabaseKey, banco);
+        Tdm* sessao = dm;
+        Tdm modulo(pastaNova.path());
+        dm = &modulo;
+        const auto volta = qScopeGuard([sessao] {
+            dm = sessao;
+            AppExit::reset();
+        });
+        RecordingMessageService caixas;
+        QVERIFY(RestauracaoNaPartida::faltaOBanco(modulo.config()));
+
+        bool aberta = false;
+        caixas.answerNext(false);
+        QVERIFY(!RestauracaoNaPartida::oferecer(modulo, [&] { aberta = true; }));
+        QVERIFY(!aberta);
+        QCOMPARE(caixas.lastText(), QStringLiteral("O banco de dados não foi encontrado em:\n%1\n\nSe você tem uma cópia "
+                                                   "de segurança, pode restaurá-la agora. Deseja restaurar uma cópia de "
+                                                   "segurança?").arg(banco));
+
+        caixas.clear();
+        caixas.answerNext(true); // restore now
+        caixas.answerNext(true); // the copy's data in place
+        QVERIFY(RestauracaoNaPartida::oferecer(modulo, [&] {
+            aberta = true;
+            TfrmRestaurarCopia tela;
+            tela.show();
+            gui::retype(gui::child<QLineEdit>(&tela, "edtArquivo"), copia);
+            gui::click(gui::child<QPushButton>(&tela, "btnLer"));
+            foto(&tela, "restaurar-na-partida.png");
+            gui::click(gui::child<QPushButton>(&tela, "btnRestaurar"));
+        }));
+        QVERIFY(aberta);
+        QCOMPARE(caixas.lastText(), QStringLiteral("A cópia de 13/12/2026 18:30 foi restaurada."));
+        QVERIFY(!RestauracaoNaPartida::faltaOBanco(modulo.config()));
+        QVERIFY(modulo.DataModuleCreate());
+        QCOMPARE(CopiaFixture::contagens(*modulo.Conexao), CopiaFixture::contagens(s->connection()));
+        QCOMPARE(modulo.cdsEmpresa->rowCount(), 1);
     }
 
     // Closing the window while nothing runs closes it; a different name in

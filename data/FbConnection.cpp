@@ -579,6 +579,78 @@ ResultSet FbConnection::select(const QString& sql, const SqlParams& params, FbTr
     });
 }
 
+bool FbRowView::isNull(int column) const
+{
+    return *reinterpret_cast<const short*>(m_buffer + m_layout[size_t(column)].nullOffset) != 0;
+}
+
+int FbRowView::scale(int column) const
+{
+    return m_layout[size_t(column)].scale;
+}
+
+qint64 FbRowView::integer(int column) const
+{
+    const ColumnLayout& c = m_layout[size_t(column)];
+    const unsigned char* p = m_buffer + c.offset;
+    switch (c.type) {
+    case SQL_SHORT: return *reinterpret_cast<const short*>(p);
+    case SQL_LONG: return *reinterpret_cast<const ISC_LONG*>(p);
+    case SQL_INT64: return *reinterpret_cast<const ISC_INT64*>(p);
+    default: throw DbError(QStringLiteral("A coluna %1 não é um número exato.").arg(column + 1));
+    }
+}
+
+qint64 FbRowView::julianDay(int column) const
+{
+    const ColumnLayout& c = m_layout[size_t(column)];
+    if (c.type != SQL_TYPE_DATE)
+        throw DbError(QStringLiteral("A coluna %1 não é uma data.").arg(column + 1));
+    // Days from 17 November 1858, Julian day 2400001.
+    return qint64(*reinterpret_cast<const ISC_DATE*>(m_buffer + c.offset)) + 2400001;
+}
+
+QByteArrayView FbRowView::bytes(int column) const
+{
+    const ColumnLayout& c = m_layout[size_t(column)];
+    const char* p = reinterpret_cast<const char*>(m_buffer + c.offset);
+    if (c.type == SQL_VARYING)
+        return QByteArrayView(p + 2, *reinterpret_cast<const unsigned short*>(p));
+    if (c.type != SQL_TEXT)
+        throw DbError(QStringLiteral("A coluna %1 não é um texto.").arg(column + 1));
+    qsizetype n = c.length;
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return QByteArrayView(p, n);
+}
+
+QVariant FbRowView::value(int column) const
+{
+    Status st;
+    // Blobs need the attachment: not read here (see selectEach).
+    if (m_layout[size_t(column)].type == SQL_BLOB)
+        return {};
+    return decode(st, m_layout[size_t(column)], m_buffer, nullptr, nullptr);
+}
+
+void FbConnection::selectEach(const QString& sql, const SqlParams& params, FbTransaction* transaction,
+                              const std::function<void(const FbRowView&)>& onRow)
+{
+    run(sql, params, transaction, [&onRow](Status& st, Prepared& p, FbTransaction* tr) {
+        Ref<IMessageMetadata> outMeta(p.statement->getOutputMetadata(&st));
+        std::vector<unsigned char> row(outMeta->getMessageLength(&st));
+        const std::vector<ColumnLayout> layout = layoutOf(st, outMeta.get());
+        const FbRowView view(layout, row.data());
+        Ref<IResultSet> cursor(p.statement->openCursor(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(),
+                                                       outMeta.get(), 0));
+        while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
+            onRow(view);
+        cursor->close(&st);
+        cursor.take();
+        return 0;
+    });
+}
+
 qint64 FbConnection::execute(const QString& sql, const SqlParams& params, FbTransaction* transaction)
 {
     return run(sql, params, transaction, [](Status& st, Prepared& p, FbTransaction* tr) {

@@ -7,7 +7,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QByteArrayView>
 #include <functional>
+#include <vector>
 
 namespace Firebird {
 class IAttachment;
@@ -17,7 +19,32 @@ class ITransaction;
 class FbTransaction;
 namespace fbdetail {
 struct Status;
+struct ColumnLayout;
 }
+
+// One row of a large read, seen in place in the engine's fetch buffer and
+// valid only during the call that receives it: a read that keeps a few
+// typed values of many rows skips building a variant for every value.
+class FbRowView {
+public:
+    bool isNull(int column) const;
+    // An exact number as stored: a NUMERIC(18,2) in centavos (see scale()).
+    qint64 integer(int column) const;
+    int scale(int column) const;
+    // A DATE as its Julian day number.
+    qint64 julianDay(int column) const;
+    // A text's bytes (UTF-8): a VARCHAR's, a CHAR's without its padding.
+    QByteArrayView bytes(int column) const;
+    // The value as select() gives it.
+    QVariant value(int column) const;
+
+private:
+    friend class FbConnection;
+    FbRowView(const std::vector<fbdetail::ColumnLayout>& layout, const unsigned char* buffer)
+        : m_layout(layout), m_buffer(buffer) {}
+    const std::vector<fbdetail::ColumnLayout>& m_layout;
+    const unsigned char* m_buffer;
+};
 
 class FbConnection : public QObject {
     Q_OBJECT
@@ -50,6 +77,10 @@ public:
     // Reads every row of a query. Without a transaction, one is started and
     // committed around the read.
     ResultSet select(const QString& sql, const SqlParams& params = {}, FbTransaction* transaction = nullptr);
+    // Reads a query row by row, each seen in place (FbRowView): for reads of
+    // many rows that keep only some typed values. Blob columns are not read.
+    void selectEach(const QString& sql, const SqlParams& params, FbTransaction* transaction,
+                    const std::function<void(const FbRowView&)>& onRow);
     // Runs a statement that returns no rows; gives the number of rows it touched.
     qint64 execute(const QString& sql, const SqlParams& params = {}, FbTransaction* transaction = nullptr);
 

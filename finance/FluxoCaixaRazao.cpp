@@ -60,104 +60,127 @@ private:
 
 // What a ledger row takes from its account, worked out once per account.
 struct DaConta {
-    QVariant fatura, tipo, movimentacao, pedido, empresa, idEmpresa, idConta, origem;
+    QVariant fatura, tipo, pedido, empresa, idEmpresa, idConta, origem;
     int sinal = 0; // +1 receivable, -1 payable, 0 neither
 };
 
 // The installment columns, in the order they are read.
 enum ColunaParcela { PId, PIdConta, PVenc, PPagto, PStatus, PTipoRecebimento, PValor };
 
+// One installment as the ledger needs it, read straight from the fetch
+// buffer: plain numbers, and its two short texts as places in a table of the
+// few distinct ones, so a hundred thousand rows cost no variant and no
+// string each until their ledger row is built.
+struct Parcela {
+    static constexpr qint64 SemData = std::numeric_limits<qint64>::min();
+    qint64 id = 0;
+    qint64 idConta = -1;    // -1: none
+    qint64 venc = SemData;  // Julian days
+    qint64 pagto = SemData;
+    qint64 valor = 0;       // at the column's scale
+    int status = 0;         // place in Textos; 0 = null
+    int tipoRecebimento = 0;
+    bool semIdConta = true;
+    bool semValor = true;
+};
+
+// The distinct texts of a column, each made a variant once.
+class Textos {
+public:
+    Textos() { m_valores.append(QVariant()); }
+    int de(const FbRowView& linha, int coluna)
+    {
+        if (linha.isNull(coluna))
+            return 0;
+        const QByteArrayView b = linha.bytes(coluna);
+        const auto achado = m_lugar.constFind(b.toByteArray());
+        if (achado != m_lugar.constEnd())
+            return *achado;
+        m_valores.append(linha.value(coluna)); // as any other read gives it
+        m_lugar.insert(b.toByteArray(), int(m_valores.size() - 1));
+        return int(m_valores.size() - 1);
+    }
+    const QVariant& valor(int lugar) const { return m_valores[lugar]; }
+    int quantos() const { return int(m_valores.size()); }
+
+private:
+    QHash<QByteArray, int> m_lugar;
+    QVector<QVariant> m_valores;
+};
+
 // Reads a query's rows into a map by the integer in its first column.
 QHash<qint64, QVariant> segundaColunaPorId(FbConnection& c, FbTransaction& tr, const QString& sql)
 {
-    const ResultSet rs = c.select(sql, {}, &tr);
     QHash<qint64, QVariant> out;
-    out.reserve(rs.rows.size());
-    for (const Row& r : rs.rows)
-        out.insert(variantToInteger(r[0]), r[1]);
+    c.selectEach(sql, {}, &tr, [&out](const FbRowView& l) { out.insert(l.integer(0), l.value(1)); });
     return out;
 }
 
 // Every account with the values its rows show: the order it came from, the
 // company name as the procedures write it (trade name " - " legal name,
 // empty when either part is), the customer being the order's, else the
-// account's own.
+// account's own. The order is joined on the server: one row per account
+// instead of a second read of every order.
 QHash<qint64, DaConta> lerContas(FbConnection& c, FbTransaction& tr)
 {
-    const QHash<qint64, QVariant> clientePorPedido =
-        segundaColunaPorId(c, tr, QStringLiteral("SELECT ID, ID_CLIENTE FROM PEDIDO"));
     const QHash<qint64, QVariant> clientes = segundaColunaPorId(
         c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM CLIENTE"));
     const QHash<qint64, QVariant> fornecedores = segundaColunaPorId(
         c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM FORNECEDOR"));
-    const ResultSet contas =
-        c.select(QStringLiteral("SELECT ID, DESCRICAO, TIPO, ID_EMPRESA, ORIGEM, ID_PEDIDO FROM CONTA"), {}, &tr);
 
-    const QVariant entrada = QStringLiteral("ENTRADA");
-    const QVariant saida = QStringLiteral("SAIDA");
+    enum { CId, CDescricao, CTipo, CIdEmpresa, COrigem, CIdPedido, CPedidoExiste, CIdCliente };
     QHash<qint64, DaConta> out;
-    out.reserve(contas.rows.size());
-    for (const Row& r : contas.rows) {
-        DaConta d;
-        const QString tipo = r[2].toString();
-        d.sinal = tipo == QLatin1String("R") ? 1 : tipo == QLatin1String("P") ? -1 : 0;
-        d.idConta = r[0];
-        d.fatura = r[1];
-        d.tipo = r[2];
-        d.movimentacao = d.sinal > 0 ? entrada : saida;
-        d.idEmpresa = r[3];
-        d.origem = r[4];
-        QVariant idCliente;
-        if (!isNullValue(r[5])) {
-            const auto pedido = clientePorPedido.constFind(variantToInteger(r[5]));
-            if (pedido != clientePorPedido.constEnd()) {
-                d.pedido = r[5];
-                idCliente = *pedido;
-            }
-        }
-        const QString origem = r[4].toString();
-        if (origem == QLatin1String("FOR")) {
-            if (!isNullValue(d.idEmpresa))
-                d.empresa = fornecedores.value(variantToInteger(d.idEmpresa));
-        } else {
-            if (isNullValue(idCliente) && origem == QLatin1String("CLI"))
-                idCliente = d.idEmpresa;
-            if (!isNullValue(idCliente))
-                d.empresa = clientes.value(variantToInteger(idCliente));
-        }
-        out.insert(variantToInteger(r[0]), d);
-    }
+    c.selectEach(QStringLiteral("SELECT C.ID, C.DESCRICAO, C.TIPO, C.ID_EMPRESA, C.ORIGEM, C.ID_PEDIDO, P.ID, "
+                                "P.ID_CLIENTE FROM CONTA C LEFT JOIN PEDIDO P ON P.ID = C.ID_PEDIDO"),
+                 {}, &tr, [&](const FbRowView& r) {
+                     DaConta d;
+                     d.idConta = r.value(CId);
+                     d.fatura = r.value(CDescricao);
+                     d.tipo = r.value(CTipo);
+                     const QString tipo = d.tipo.toString();
+                     d.sinal = tipo == QLatin1String("R") ? 1 : tipo == QLatin1String("P") ? -1 : 0;
+                     d.idEmpresa = r.value(CIdEmpresa);
+                     d.origem = r.value(COrigem);
+                     QVariant idCliente;
+                     if (!r.isNull(CPedidoExiste)) {
+                         d.pedido = r.value(CIdPedido);
+                         idCliente = r.value(CIdCliente);
+                     }
+                     const QString origem = d.origem.toString();
+                     if (origem == QLatin1String("FOR")) {
+                         if (!isNullValue(d.idEmpresa))
+                             d.empresa = fornecedores.value(variantToInteger(d.idEmpresa));
+                     } else {
+                         if (isNullValue(idCliente) && origem == QLatin1String("CLI"))
+                             idCliente = d.idEmpresa;
+                         if (!isNullValue(idCliente))
+                             d.empresa = clientes.value(variantToInteger(idCliente));
+                     }
+                     out.insert(r.integer(CId), std::move(d));
+                 });
     return out;
 }
 
-// Ledger order of the installment rows, as indexes into them: a payment
-// date first, then by that date or the due date (none first), then by ID.
-QVector<int> ordemDoRazao(const QVector<Row>& parcelas)
+// Ledger order of the installments, as indexes into them: a payment date
+// first, then by that date or the due date (none first), then by ID.
+QVector<int> ordemDoRazao(const std::vector<Parcela>& parcelas)
 {
-    struct Chave {
-        bool aberta;
-        QDate data;
-        qint64 id;
-        int linha;
-    };
-    QVector<Chave> chaves;
-    chaves.reserve(parcelas.size());
-    for (int i = 0; i < parcelas.size(); ++i) {
-        const Row& p = parcelas[i];
-        const bool aberta = isNullValue(p[PPagto]);
-        chaves.append({aberta, variantToDate(aberta ? p[PVenc] : p[PPagto]), variantToInteger(p[PId]), i});
-    }
-    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
-        if (a.aberta != b.aberta)
-            return !a.aberta;
-        if (a.data != b.data)
-            return !a.data.isValid() || (b.data.isValid() && a.data < b.data);
+    QVector<int> ordem(qsizetype(parcelas.size()));
+    for (int i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::sort(ordem.begin(), ordem.end(), [&parcelas](int ia, int ib) {
+        const Parcela& a = parcelas[size_t(ia)];
+        const Parcela& b = parcelas[size_t(ib)];
+        const bool abertaA = a.pagto == Parcela::SemData;
+        const bool abertaB = b.pagto == Parcela::SemData;
+        if (abertaA != abertaB)
+            return !abertaA;
+        const qint64 dataA = abertaA ? a.venc : a.pagto;
+        const qint64 dataB = abertaB ? b.venc : b.pagto;
+        if (dataA != dataB)
+            return dataA < dataB; // no date sorts first
         return a.id < b.id;
     });
-    QVector<int> ordem;
-    ordem.reserve(chaves.size());
-    for (const Chave& k : chaves)
-        ordem.append(k.linha);
     return ordem;
 }
 
@@ -177,49 +200,80 @@ QVariant saldoDaLinha(Centavos saldo)
     return QVariant::fromValue(Decimal::fromCents(std::int64_t(saldo)));
 }
 
-Centavos centavos(const QVariant& valor)
+// An amount at the column's scale, in centavos (as the engine rounds a
+// wider scale when it adds into the balance's two decimals).
+Centavos centavos(qint64 valor, int escala)
 {
-    return isNullValue(valor) ? 0 : Centavos(variantToDecimal(valor).cents());
+    if (escala == -2)
+        return valor;
+    return Decimal::fromScaled(valor, escala).cents();
+}
+
+QVariant dataOuNulo(qint64 julianDay)
+{
+    return julianDay == Parcela::SemData ? QVariant() : QVariant(QDate::fromJulianDay(julianDay));
 }
 
 // Builds the ledger rows at positions [de, ate) from the installments in
-// `ordem`, moving each installment's values into its row and filling in its
-// account's; the running balance, counted from zero, goes to `saldos` (the
-// caller adds what the rows before `de` came to).
+// `ordem`, with each one's account values; the running balance, counted from
+// zero, goes to `saldos` (the caller adds what the rows before `de` came to).
 // Each thread allocates the rows it builds, so the two never wait on each
-// other's memory.
-// The vectors are reached through spans: the threads share them, and a
-// non-const QVector access could try to detach.
-void montar(std::span<Row> linhas, std::span<Centavos> saldos, std::span<Row> parcelas,
-            std::span<const int> ordem, int de, int ate, const QHash<qint64, DaConta>& contas)
+// other's memory. The vectors are reached through spans: the threads share
+// them, and a non-const QVector access could try to detach.
+struct Fonte {
+    std::span<const Parcela> parcelas;
+    std::span<const int> ordem;
+    const QHash<qint64, DaConta>& contas;
+    const Textos& textos;
+    int escalaValor;
+};
+
+// A thread's own copy of a value that most rows share: two threads adding
+// references to one shared string would fight over its counter.
+QVariant copiaPropria(const QVariant& v)
 {
-    static const DaConta semConta{{}, {}, QStringLiteral("SAIDA"), {}, {}, {}, {}, {}, 0};
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString texto = v.toString();
+    return QString(texto.constData(), texto.size());
+}
+
+void montar(std::span<Row> linhas, std::span<Centavos> saldos, const Fonte& f, int de, int ate)
+{
+    const QVariant entrada = QStringLiteral("ENTRADA");
+    const QVariant saida = QStringLiteral("SAIDA");
+    QVector<QVariant> textos;
+    for (int i = 0; i < f.textos.quantos(); ++i)
+        textos.append(copiaPropria(f.textos.valor(i)));
+    const DaConta semConta;
     Centavos saldo = 0;
     for (int i = de; i < ate; ++i) {
-        Row& p = parcelas[size_t(ordem[size_t(i)])];
+        const Parcela& p = f.parcelas[size_t(f.ordem[size_t(i)])];
         const DaConta* d = &semConta;
-        if (!isNullValue(p[PIdConta])) {
-            const auto found = contas.constFind(variantToInteger(p[PIdConta]));
-            if (found != contas.constEnd())
+        if (!p.semIdConta) {
+            const auto found = f.contas.constFind(p.idConta);
+            if (found != f.contas.constEnd())
                 d = &*found;
         }
         // The amount paid, else the amount due; an empty one counts as zero.
-        saldo += d->sinal * centavos(p[PValor]);
+        if (!p.semValor)
+            saldo += d->sinal * centavos(p.valor, f.escalaValor);
         saldos[size_t(i)] = saldo;
         Row r(16);
-        r[0] = std::move(p[PId]);
+        r[0] = int(p.id);
         r[1] = d->fatura;
-        r[2] = std::move(p[PVenc]);
-        r[3] = std::move(p[PPagto]);
-        r[4] = d->movimentacao;
+        r[2] = dataOuNulo(p.venc);
+        r[3] = dataOuNulo(p.pagto);
+        r[4] = d->sinal > 0 ? entrada : saida;
         r[5] = d->tipo;
-        r[6] = std::move(p[PValor]);
+        if (!p.semValor)
+            r[6] = QVariant::fromValue(Decimal::fromScaled(p.valor, f.escalaValor));
         r[8] = i + 1;
         r[9] = d->pedido;
         r[10] = d->empresa;
-        r[11] = std::move(p[PTipoRecebimento]);
+        r[11] = textos[p.tipoRecebimento];
         r[12] = d->idEmpresa;
-        r[13] = std::move(p[PStatus]);
+        r[13] = textos[p.status];
         r[14] = d->idConta;
         r[15] = d->origem;
         linhas[size_t(i)] = std::move(r);
@@ -263,10 +317,30 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
         sqlParcelas += QStringLiteral(" WHERE TIPO_RECEBIMENTO = CAST(:TIPO AS VARCHAR(20))");
         params.set(QStringLiteral("TIPO"), *tipoRecebimento);
     }
-    ResultSet parcelas = c.select(sqlParcelas, params, &tr);
+    std::vector<Parcela> parcelas;
+    Textos textos;
+    int escalaValor = -2;
+    c.selectEach(sqlParcelas, params, &tr, [&](const FbRowView& l) {
+        Parcela p;
+        p.id = l.integer(PId);
+        p.semIdConta = l.isNull(PIdConta);
+        if (!p.semIdConta)
+            p.idConta = l.integer(PIdConta);
+        if (!l.isNull(PVenc))
+            p.venc = l.julianDay(PVenc);
+        if (!l.isNull(PPagto))
+            p.pagto = l.julianDay(PPagto);
+        p.status = textos.de(l, PStatus);
+        p.tipoRecebimento = textos.de(l, PTipoRecebimento);
+        p.semValor = l.isNull(PValor);
+        if (!p.semValor)
+            p.valor = l.integer(PValor);
+        escalaValor = l.scale(PValor);
+        parcelas.push_back(p);
+    });
 
     QVector<int> ordem;
-    EmParalelo ordenar([&] { ordem = ordemDoRazao(parcelas.rows); });
+    EmParalelo ordenar([&] { ordem = ordemDoRazao(parcelas); });
     // All tables are read in one snapshot, so the rows agree with each other.
     const QHash<qint64, DaConta> contas = lerContas(c, tr);
     tr.commit();
@@ -278,10 +352,10 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
     std::vector<Centavos> saldos(static_cast<size_t>(n));
     const std::span<Row> destino(linhas.data(), size_t(n));
     const std::span<Centavos> saldosDestino(saldos.data(), saldos.size());
-    const std::span<Row> origem(parcelas.rows.data(), size_t(parcelas.rows.size()));
-    const std::span<const int> posicoes(ordem.constData(), size_t(n));
-    EmParalelo primeiraMetade([&] { montar(destino, saldosDestino, origem, posicoes, 0, meio, contas); });
-    montar(destino, saldosDestino, origem, posicoes, meio, n, contas);
+    const Fonte fonte{std::span<const Parcela>(parcelas), std::span<const int>(ordem.constData(), size_t(n)), contas,
+                      textos, escalaValor};
+    EmParalelo primeiraMetade([&] { montar(destino, saldosDestino, fonte, 0, meio); });
+    montar(destino, saldosDestino, fonte, meio, n);
     primeiraMetade.esperar();
     // The second half's balances were counted from zero.
     const Centavos saldoPrimeiraMetade = meio > 0 ? saldos[size_t(meio - 1)] : 0;

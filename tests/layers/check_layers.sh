@@ -8,29 +8,27 @@ set -u
 ROOT="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
 cd "$ROOT" || exit 2
 
-rank() {
-  case "$1" in
-    data|db|backup) echo 0 ;;
-    ui) echo 1 ;;
-    session|report) echo 2 ;;
-    registries|sales|finance|reports|maintenance) echo 3 ;;
-    app) echo 4 ;;
-    *) echo -1 ;;
-  esac
+# One pass of awk over every include (a process per line took seconds).
+grep -rnE '^#include "[a-z]+/' data db backup ui session report registries sales finance reports maintenance app \
+     --include='*.h' --include='*.cpp' | awk '
+function rank(d) {
+  if (d == "data" || d == "db" || d == "backup") return 0
+  if (d == "ui") return 1
+  if (d == "session" || d == "report") return 2
+  if (d == "registries" || d == "sales" || d == "finance" || d == "reports" || d == "maintenance") return 3
+  if (d == "app") return 4
+  return -1
 }
-
-bad=0
-while IFS=: read -r file _ line; do
-  from="${file%%/*}"
-  to="$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$line")"
-  [ "$from" = "$to" ] && continue
-  rf=$(rank "$from"); rt=$(rank "$to")
-  [ "$rt" -lt 0 ] && continue
-  if [ "$rt" -lt "$rf" ] || { [ "$rt" -eq "$rf" ] && [ "$rf" -ne 2 ]; }; then
-    continue
-  fi
-  echo "include para cima: $file -> $to ($line)"
-  bad=1
-done < <(grep -rnE '^#include "[a-z]+/' data db backup ui session report registries sales finance reports maintenance app \
-           --include='*.h' --include='*.cpp')
-exit $bad
+{
+  file = $0; sub(/:.*/, "", file)
+  from = file; sub(/\/.*/, "", from)
+  line = $0; sub(/^[^:]*:[0-9]+:/, "", line)
+  to = line; sub(/^#include "/, "", to); sub(/\/.*/, "", to)
+  if (from == to) next
+  rf = rank(from); rt = rank(to)
+  if (rt < 0) next
+  if (rt < rf || (rt == rf && rf != 2)) next
+  printf "include para cima: %s -> %s (%s)\n", file, to, line
+  bad = 1
+}
+END { exit bad }'

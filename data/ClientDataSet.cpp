@@ -6,6 +6,7 @@
 #include "data/SqlQuery.h"
 
 #include <QLocale>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -223,12 +224,30 @@ void ClientDataSet::open()
     Q_EMIT afterScroll();
 }
 
+namespace {
+// Freeing a large cache takes tens of milliseconds (a hundred thousand rows
+// of values): it is left to a pool thread, so a list reloads without waiting
+// for its previous rows to go. The values are implicitly shared, whose
+// counters are safe to drop from any thread.
+template <typename Rows>
+void releaseRows(Rows& rows)
+{
+    constexpr qsizetype kLarge = 20000;
+    if (rows.size() < kLarge) {
+        rows.clear();
+        return;
+    }
+    QThreadPool::globalInstance()->start([old = std::move(rows)]() mutable { old.clear(); });
+    rows = Rows();
+}
+} // namespace
+
 void ClientDataSet::loadRows()
 {
     ResultSet rs = m_provider->read(m_params);
     QVector<int> columnOf;
     buildFields(rs.columns, columnOf);
-    m_rows.clear();
+    releaseRows(m_rows);
     m_readBack.clear();
     m_rows.reserve(rs.rows.size());
     // When the fields are the first columns in order, the read rows are
@@ -282,7 +301,7 @@ void ClientDataSet::close()
 {
     if (!isActive())
         return;
-    m_rows.clear();
+    releaseRows(m_rows);
     m_view.clear();
     m_buffer.clear();
     m_editRow = -1;

@@ -7,5 +7,5 @@ FluxoCaixaProvider::FluxoCaixaProvider(SqlQuery* query, QObject* parent) : Provi
 
 ResultSet FluxoCaixaProvider::read(const SqlParams&)
 {
-    return FluxoCaixaRazao::ler(*query()->connection(), m_tipo);
+    return FluxoCaixaRazao::ler(*query()->connection(), m_tipo, FluxoCaixaRazao::Origem::Sem);
 }

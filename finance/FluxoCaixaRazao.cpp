@@ -215,17 +215,19 @@ QVariant dataOuNulo(qint64 julianDay)
 }
 
 // Builds the ledger rows at positions [de, ate) from the installments in
-// `ordem`, with each one's account values; the running balance, counted from
-// zero, goes to `saldos` (the caller adds what the rows before `de` came to).
+// `ordem`, with each one's account values and the running balance, counted
+// on from what the rows before `de` came to.
 // Each thread allocates the rows it builds, so the two never wait on each
 // other's memory. The vectors are reached through spans: the threads share
 // them, and a non-const QVector access could try to detach.
 struct Fonte {
+    int colunas;
     std::span<const Parcela> parcelas;
     std::span<const int> ordem;
     const QHash<qint64, DaConta>& contas;
     const Textos& textos;
     int escalaValor;
+    Centavos saldoInicial; // what the rows before this part came to
 };
 
 // A thread's own copy of a value that most rows share: two threads adding
@@ -238,7 +240,7 @@ QVariant copiaPropria(const QVariant& v)
     return QString(texto.constData(), texto.size());
 }
 
-void montar(std::span<Row> linhas, std::span<Centavos> saldos, const Fonte& f, int de, int ate)
+void montar(std::span<Row> linhas, const Fonte& f, int de, int ate)
 {
     const QVariant entrada = QStringLiteral("ENTRADA");
     const QVariant saida = QStringLiteral("SAIDA");
@@ -246,7 +248,7 @@ void montar(std::span<Row> linhas, std::span<Centavos> saldos, const Fonte& f, i
     for (int i = 0; i < f.textos.quantos(); ++i)
         textos.append(copiaPropria(f.textos.valor(i)));
     const DaConta semConta;
-    Centavos saldo = 0;
+    Centavos saldo = f.saldoInicial;
     for (int i = de; i < ate; ++i) {
         const Parcela& p = f.parcelas[size_t(f.ordem[size_t(i)])];
         const DaConta* d = &semConta;
@@ -258,8 +260,8 @@ void montar(std::span<Row> linhas, std::span<Centavos> saldos, const Fonte& f, i
         // The amount paid, else the amount due; an empty one counts as zero.
         if (!p.semValor)
             saldo += d->sinal * centavos(p.valor, f.escalaValor);
-        saldos[size_t(i)] = saldo;
-        Row r(16);
+        Row r(f.colunas);
+        r[7] = saldoDaLinha(saldo);
         r[0] = int(p.id);
         r[1] = d->fatura;
         r[2] = dataOuNulo(p.venc);
@@ -275,16 +277,17 @@ void montar(std::span<Row> linhas, std::span<Centavos> saldos, const Fonte& f, i
         r[12] = d->idEmpresa;
         r[13] = textos[p.status];
         r[14] = d->idConta;
-        r[15] = d->origem;
+        if (f.colunas > 15)
+            r[15] = d->origem;
         linhas[size_t(i)] = std::move(r);
     }
 }
 
 } // namespace
 
-QVector<ColumnInfo> colunas()
+QVector<ColumnInfo> colunas(Origem origem)
 {
-    return {coluna("ID", FieldType::Integer),
+    QVector<ColumnInfo> todas = {coluna("ID", FieldType::Integer),
             coluna("FATURA", FieldType::String, 100),
             coluna("DATA_VENC", FieldType::Date),
             coluna("DATA_PAGTO", FieldType::Date),
@@ -300,9 +303,12 @@ QVector<ColumnInfo> colunas()
             coluna("STATUS", FieldType::String, 20),
             coluna("ID_CONTA", FieldType::Integer),
             coluna("ORIGEM", FieldType::FixedString, 3)};
+    if (origem == Origem::Sem)
+        todas.removeLast();
+    return todas;
 }
 
-ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
+ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento, Origem origem)
 {
     // The work is split over two threads so the list opens at the speed of
     // the reads: while the accounts and names are read, the installments are
@@ -348,22 +354,30 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
 
     const int n = int(ordem.size());
     const int meio = n / 2;
+    // What the first half comes to, so that each thread writes its rows'
+    // balances as it goes: a sum over plain numbers, no row touched twice.
+    Centavos primeiraMetade = 0;
+    for (int i = 0; i < meio; ++i) {
+        const Parcela& p = parcelas[size_t(ordem[i])];
+        if (p.semValor || p.semIdConta)
+            continue;
+        const auto conta = contas.constFind(p.idConta);
+        if (conta != contas.constEnd())
+            primeiraMetade += conta->sinal * centavos(p.valor, escalaValor);
+    }
     QVector<Row> linhas(n);
-    std::vector<Centavos> saldos(static_cast<size_t>(n));
     const std::span<Row> destino(linhas.data(), size_t(n));
-    const std::span<Centavos> saldosDestino(saldos.data(), saldos.size());
-    const Fonte fonte{std::span<const Parcela>(parcelas), std::span<const int>(ordem.constData(), size_t(n)), contas,
-                      textos, escalaValor};
-    EmParalelo primeiraMetade([&] { montar(destino, saldosDestino, fonte, 0, meio); });
-    montar(destino, saldosDestino, fonte, meio, n);
-    primeiraMetade.esperar();
-    // The second half's balances were counted from zero.
-    const Centavos saldoPrimeiraMetade = meio > 0 ? saldos[size_t(meio - 1)] : 0;
-    for (int i = 0; i < n; ++i)
-        linhas[i][7] = saldoDaLinha(saldos[size_t(i)] + (i >= meio ? saldoPrimeiraMetade : 0));
+    const int ncolunas = origem == Origem::Com ? 16 : 15;
+    const std::span<const Parcela> todas(parcelas);
+    const std::span<const int> posicoes(ordem.constData(), size_t(n));
+    const Fonte inicio{ncolunas, todas, posicoes, contas, textos, escalaValor, 0};
+    const Fonte fim{ncolunas, todas, posicoes, contas, textos, escalaValor, primeiraMetade};
+    EmParalelo paralelo([&] { montar(destino, inicio, 0, meio); });
+    montar(destino, fim, meio, n);
+    paralelo.esperar();
 
     ResultSet out;
-    out.columns = colunas();
+    out.columns = colunas(origem);
     out.rows = std::move(linhas);
     return out;
 }

@@ -15,8 +15,13 @@ class FbConnection;
 
 namespace FluxoCaixaRazao {
 
-// The sixteen columns of the ledger row, in the procedures' order.
-QVector<ColumnInfo> colunas();
+// Whether the rows carry the ledger's last column, ORIGEM: the list does not
+// show it, and rows built without it need no trimming when the list takes them.
+enum class Origem { Com, Sem };
+
+// The sixteen columns of the ledger row, in the procedures' order (fifteen
+// without ORIGEM).
+QVector<ColumnInfo> colunas(Origem origem = Origem::Com);
 
 // Every installment (no type), or only those settled with `tipoRecebimento`
 // (plain SQL equality, as the per-type procedure compares), in ledger order:
@@ -26,6 +31,7 @@ QVector<ColumnInfo> colunas();
 // shown as the procedure shows it, also past the largest amount a column
 // stores, and is null only past what the procedure itself can count.
 // All tables are read in one snapshot, so the rows agree with each other.
-ResultSet ler(FbConnection& connection, const std::optional<QString>& tipoRecebimento = std::nullopt);
+ResultSet ler(FbConnection& connection, const std::optional<QString>& tipoRecebimento = std::nullopt,
+              Origem origem = Origem::Com);
 
 } // namespace FluxoCaixaRazao

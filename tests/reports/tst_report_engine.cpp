@@ -497,12 +497,7 @@ private Q_SLOTS:
         ReportData data = quoteData(2);
         setCustomerAddress(data, endereco, numero);
         const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), data).prepare();
-        QString line;
-        for (const ReportPrimitive& p : doc.pages[0].items)
-            if (p.kind == ReportPrimitive::Kind::Text && qFuzzyCompare(p.rect.top(), 10 + 6 + 52.6) &&
-                qFuzzyCompare(p.rect.left(), 10 + 41.0))
-                line = p.text;
-        QCOMPARE(line, printed);
+        QCOMPARE(textAt(doc, 10 + 6 + 52.6, 10 + 41.0), printed);
         for (const QString& t : pageTexts(doc.pages[0])) {
             QVERIFY2(!t.trimmed().startsWith(QLatin1Char(',')) && !t.trimmed().endsWith(QLatin1Char(',')), qPrintable(t));
             QVERIFY2(!t.trimmed().startsWith(QLatin1Char('-')), qPrintable(t));

@@ -12,6 +12,14 @@ public:
     const QString& message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
 
+    // A write refused because another user changed or deleted the same row
+    // since it was read, or was changing it at the same moment.
+    static QString changedByAnotherUser()
+    {
+        return QStringLiteral("O registro foi alterado ou excluído por outro usuário. "
+                              "Recarregue os dados e tente novamente.");
+    }
+
 private:
     QString m_message;
     int m_sqlCode;

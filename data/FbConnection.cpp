@@ -45,15 +45,30 @@ QString mensagemEmPortugues(const IStatus* status, const QString& engineText)
 {
     constexpr ISC_STATUS foreignKeyViolation = 335544466; // isc_foreign_key
     constexpr ISC_STATUS uniqueKeyViolation = 335544665;  // isc_unique_key_violation
+    // Two workstations writing the same row at once: the one that waited
+    // for the other's commit is refused (READ COMMITTED, waiting).
+    constexpr ISC_STATUS deadlock = 335544336;        // isc_deadlock
+    constexpr ISC_STATUS lockConflict = 335544345;    // isc_lock_conflict
+    constexpr ISC_STATUS updateConflict = 335544451;  // isc_update_conflict
+    constexpr ISC_STATUS lockTimeout = 335544510;     // isc_lock_timeout
+    constexpr ISC_STATUS metadataUpdate = 335544351;  // isc_no_meta_update: a structure change, not a row
     const ISC_STATUS* v = status->getErrors();
     bool foreignKey = false;
     bool uniqueKey = false;
+    bool conflict = false;
+    bool metadata = false;
     for (int i = 0; v[i] != isc_arg_end; i += v[i] == isc_arg_cstring ? 3 : 2) {
-        if (v[i] == isc_arg_gds && v[i + 1] == foreignKeyViolation)
-            foreignKey = true;
-        if (v[i] == isc_arg_gds && v[i + 1] == uniqueKeyViolation)
-            uniqueKey = true;
+        if (v[i] != isc_arg_gds)
+            continue;
+        const ISC_STATUS code = v[i + 1];
+        foreignKey = foreignKey || code == foreignKeyViolation;
+        uniqueKey = uniqueKey || code == uniqueKeyViolation;
+        conflict = conflict || code == deadlock || code == lockConflict || code == updateConflict
+                   || code == lockTimeout;
+        metadata = metadata || code == metadataUpdate;
     }
+    if (conflict && !metadata)
+        return DbError::changedByAnotherUser();
     if (!foreignKey && !uniqueKey)
         return engineText;
     static const QRegularExpression tabela(QStringLiteral("on table \"([^\"]+)\""));

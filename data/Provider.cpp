@@ -105,7 +105,6 @@ Row Provider::apply(FbTransaction& transaction, const RowChange& change) const
     }
     const qint64 affected = m_query->connection()->execute(sql, params, &transaction);
     if (affected != 1)
-        throw DbError(QStringLiteral("O registro foi alterado ou excluído por outro usuário. "
-                                     "Recarregue os dados e tente novamente."));
+        throw DbError(DbError::changedByAnotherUser());
     return {};
 }

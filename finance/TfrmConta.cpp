@@ -278,13 +278,11 @@ void TfrmConta::FormShow()
 void TfrmConta::done(int result)
 {
     guarded(this, [this] {
-        cdsConta->cancelPending();
-        cdsParcela->cancelPending();
-        // Unsaved changes do not outlive the window.
-        if (cdsConta->hasChanges())
-            cdsConta->cancelUpdates();
-        if (cdsParcela->hasChanges())
-            cdsParcela->cancelUpdates();
+        // As "Cancelar": unsaved changes do not outlive the window, which
+        // opens again browsing (the window is shared and shown again).
+        m_pagina->cancel({cdsConta, cdsParcela});
+        m_gradeEditavel = false;
+        m_gridParcelas->setEditable(false);
         descartarContaNova();
     });
     QDialog::done(result);

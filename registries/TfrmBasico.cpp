@@ -336,9 +336,8 @@ void TfrmBasico::done(int result)
 
 void TfrmBasico::FormClose()
 {
-    // Nothing typed survives the window, sent or not.
-    if (cdsCadastro->isActive())
-        cdsCadastro->cancelUpdates();
+    // Nothing typed survives the window, sent or not; it opens again browsing.
+    paginaCadastro->cancel({cdsCadastro});
 }
 
 void TfrmBasico::pgConsultaShow()

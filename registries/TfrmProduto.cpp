@@ -180,9 +180,8 @@ void TfrmProduto::done(int result)
 
 void TfrmProduto::FormClose()
 {
-    // Nothing typed survives the window, sent or not.
-    if (cdsProduto->isActive())
-        cdsProduto->cancelUpdates();
+    // Nothing typed survives the window, sent or not; it opens again browsing.
+    m_pagina->cancel({cdsProduto});
 }
 
 void TfrmProduto::paginaMostrada(int index)

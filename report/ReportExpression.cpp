@@ -84,44 +84,78 @@ bool ReportExpression::hasFields() const
 QString ReportExpression::evaluate(const std::function<QVariant(const QString&, const QString&)>& valueOf, int page,
                                    bool skipEmpty) const
 {
+    auto valueText = [&](const Piece& p) -> QString {
+        switch (p.kind) {
+        case Piece::Kind::Field:
+            return reportValueText(valueOf(p.text, p.field));
+        case Piece::Kind::Page:
+            return QString::number(page);
+        case Piece::Kind::TotalPages:
+            return QString(totalPagesMarker());
+        case Piece::Kind::Literal:
+            break;
+        }
+        return p.text;
+    };
     QString out;
-    QString separator;       // with skipEmpty: the literal waiting for the next value
+    if (!skipEmpty) {
+        for (const Piece& p : m_pieces)
+            out += valueText(p);
+        return out;
+    }
+
+    // Brackets around a value belong to it: "([DDD]) - [TELEFONE]" without
+    // the DDD prints no "()", and its separator goes with it.
+    static const QString opening = QStringLiteral("([{");
+    static const QString closing = QStringLiteral(")]}");
+    auto isValue = [this](qsizetype i) {
+        return i >= 0 && i < m_pieces.size() && m_pieces[i].kind != Piece::Kind::Literal;
+    };
+    QString separator;       // the literal waiting for the next value
+    QString openingOfNext;   // the brackets that open the next value
     bool valueSeen = false;  // a value piece came (so a literal is no longer leading)
     bool valuePrinted = false;
-    for (const Piece& p : m_pieces) {
-        QString value;
-        switch (p.kind) {
-        case Piece::Kind::Literal:
-            if (skipEmpty && valueSeen)
-                separator = p.text;
+    bool lastPrinted = false; // the value just before was printed
+    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+        const Piece& p = m_pieces[i];
+        if (p.kind == Piece::Kind::Literal) {
+            QString text = p.text;
+            if (isValue(i - 1)) {
+                qsizetype n = 0;
+                while (n < text.size() && closing.contains(text[n]))
+                    ++n;
+                if (lastPrinted)
+                    out += text.left(n);
+                text.remove(0, n);
+            }
+            openingOfNext.clear();
+            if (isValue(i + 1)) {
+                qsizetype n = text.size();
+                while (n > 0 && opening.contains(text[n - 1]))
+                    --n;
+                openingOfNext = text.mid(n);
+                text.truncate(n);
+            }
+            if (valueSeen)
+                separator = text;
             else
-                out += p.text;
-            continue;
-        case Piece::Kind::Field:
-            value = reportValueText(valueOf(p.text, p.field));
-            break;
-        case Piece::Kind::Page:
-            value = QString::number(page);
-            break;
-        case Piece::Kind::TotalPages:
-            value = totalPagesMarker();
-            break;
-        }
-        if (!skipEmpty) {
-            out += value;
+                out += text;
             continue;
         }
+        const QString value = valueText(p);
         valueSeen = true;
-        if (value.isEmpty())
+        lastPrinted = !value.isEmpty();
+        if (!lastPrinted)
             continue;
         if (valuePrinted)
             out += separator;
         separator.clear();
-        out += value;
+        out += openingOfNext + value;
+        openingOfNext.clear();
         valuePrinted = true;
     }
-    if (skipEmpty && !m_pieces.isEmpty() && m_pieces.last().kind == Piece::Kind::Literal)
-        out += m_pieces.last().text; // the closing text
+    if (valueSeen && !m_pieces.isEmpty() && m_pieces.last().kind == Piece::Kind::Literal)
+        out += separator; // the closing text
     return out;
 }
 

@@ -27,6 +27,8 @@ public:
     // printed only between two values that are there (the one just before
     // the next value), so "[A], [B] - [C]" without A gives "B - C", and
     // without B "A - C"; text before the first value and after the last stays.
+    // Brackets right around a value go with it: "([A]) - [B]" without A
+    // gives "B", without B "(A)".
     QString evaluate(const std::function<QVariant(const QString& dataset, const QString& field)>& valueOf, int page,
                      bool skipEmpty = false) const;
     static QChar totalPagesMarker() { return QChar(0xE000); }

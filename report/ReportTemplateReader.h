@@ -18,7 +18,8 @@
 // italic, align=left|center|right, valign=top|center|bottom, border=PT, grow
 // (the box grows down to fit the text), stretch (reaches the band's bottom
 // when the band grows), skipempty (an empty value is left out with its
-// separator: "[A], [B]" without A prints "B", not ", B"), multipage
+// separator: "[A], [B]" without A prints "B", not ", B"; brackets around
+// a value go with it: "([A]) - [B]" without A prints "B"), multipage
 // (printed only when the document has more than one page). In a text, \n
 // starts a new line and \\ is a backslash. Measures are plain numbers with a
 // decimal point; nan, inf, "6,5" and "0x10" are refused with their line.

@@ -49,6 +49,17 @@ void RecordPage::edit(ClientDataSet* cache)
     enter(Edit);
 }
 
+void RecordPage::cancel(const QList<ClientDataSet*>& caches)
+{
+    // Browsing first: a cache that fails to cancel still leaves "Novo" on.
+    enter(Browse);
+    for (ClientDataSet* cache : caches) {
+        cache->cancelPending();
+        if (cache->hasChanges())
+            cache->cancelUpdates();
+    }
+}
+
 bool RecordPage::save(const QString& errorPrefix, const std::function<void()>& steps) const
 {
     try {

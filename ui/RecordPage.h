@@ -39,6 +39,11 @@ public:
     // Editar: the current row into editing, then the Edit mode.
     void edit(ClientDataSet* cache);
 
+    // Cancelar, and closing the screen: what was typed and not stored goes
+    // from each cache (a row being typed, changes not sent), and the page
+    // goes back to browsing, so the screen opens again as it first did.
+    void cancel(const QList<ClientDataSet*>& caches);
+
     // Runs the steps of a save; an error in them follows the prefix in a
     // plain box, and false comes back.
     bool save(const QString& errorPrefix, const std::function<void()>& steps) const;

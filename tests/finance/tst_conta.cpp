@@ -257,6 +257,71 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PARCELA WHERE ID_CONTA = %1").arg(id)), 0);
     }
 
+    // Closed while a save it refused is still being edited (by "Cancelar" or
+    // the window's close box), the screen drops what was typed and the new
+    // account as "Cancelar" does, and opens again as fresh as the first time.
+    void fecharComGravacaoRecusada_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("pelaCaixa"); // the window's close box instead of "Cancelar"
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("value the box refuses, Cancelar") << "edtValor" << "dez reais" << false << "não é um valor válido";
+        QTest::newRow("value the box refuses, close box") << "edtValor" << "dez reais" << true << "não é um valor válido";
+        // An empty field: the account changes on another workstation meanwhile.
+        QTest::newRow("save the database refuses, Cancelar") << "" << "" << false << "Erro ao gravar os dados: ";
+        QTest::newRow("save the database refuses, close box") << "" << "" << true << "Erro ao gravar os dados: ";
+    }
+    void fecharComGravacaoRecusada()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        QFETCH(bool, pelaCaixa);
+        QFETCH(QString, mensagem);
+        const int contas = f.count("SELECT COUNT(*) FROM CONTA");
+        const int parcelas = f.count("SELECT COUNT(*) FROM PARCELA");
+        click(btn(form(), "btnNovo"));
+        if (campo.isEmpty()) {
+            enterTextAndLeave(edt(form(), "edtFatura"), QStringLiteral("DIGITADA AQUI"));
+            f.exec(QStringLiteral("UPDATE CONTA SET DESCRICAO = 'OUTRA ESTACAO' WHERE ID = %1")
+                       .arg(cds(form(), "cdsConta")->asInteger("ID")));
+        } else {
+            gui::enterText(edt(form(), qPrintable(campo)), texto);
+        }
+        click(btn(form(), "btnGravar"));
+        QVERIFY2(f.msg->lastText().contains(mensagem), qPrintable(f.msg->lastText()));
+        QVERIFY(!btn(form(), "btnNovo")->isEnabled()); // still editing, to correct it
+        if (pelaCaixa)
+            m_frm->close();
+        else
+            click(btn(form(), "btnCancelar"));
+        QVERIFY(!m_frm->isVisible());
+        QCOMPARE(f.count("SELECT COUNT(*) FROM CONTA"), contas);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PARCELA"), parcelas);
+
+        f.msg->clear();
+        m_frm->show();
+        QVERIFY(naPagina(form(), "tsConsulta"));
+        QVERIFY(btn(form(), "btnNovo")->isEnabled());
+        QVERIFY(btn(form(), "btnEditar")->isEnabled());
+        QVERIFY(!btn(form(), "btnGravar")->isEnabled());
+        QVERIFY(!btn(form(), "btnDeletar")->isEnabled());
+        QVERIFY(!edt(form(), "edtFatura")->isEnabled());
+        QVERIFY(!cds(form(), "cdsConta")->isEditing());
+        QVERIFY(!ctl<QTableView>(form(), "dbGridParcelas")->editTriggers());
+        // And "Novo" works as it did the first time.
+        click(btn(form(), "btnNovo"));
+        const int id = int(cds(form(), "cdsConta")->asInteger("ID"));
+        enterTextAndLeave(edt(form(), "edtFatura"), QStringLiteral("DEPOIS DE FECHAR"));
+        enterTextAndLeave(edt(form(), "edtCodEmpresa"), QStringLiteral("1"));
+        enterTextAndLeave(edt(form(), "edtValor"), QStringLiteral("40,00"));
+        click(btn(form(), "btnGravar"));
+        QVERIFY2(f.msg->shown().isEmpty(), qPrintable(f.msg->texts().join('|')));
+        QCOMPARE(f.value(QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE ID = %1").arg(id)).toString(),
+                 QStringLiteral("DEPOIS DE FECHAR"));
+        QVERIFY(btn(form(), "btnNovo")->isEnabled());
+    }
+
     void recalcular()
     {
         abrir(11);

@@ -7,6 +7,8 @@
 //   order in which two transactions (READ COMMITTED, waiting, as the
 //   application writes) change an installment and its account's kind; the
 //   start-up replaces an older trigger and counts the totals again.
+// - A save that waited for the other workstation's change of the same
+//   account or installment is refused in Portuguese, nothing of it stored.
 
 #include "tests/finance/ContaFixture.h"
 
@@ -16,6 +18,8 @@
 #include "finance/ContaGravacao.h"
 #include "finance/FluxoCaixaFiguras.h"
 #include "session/VerificaEstruturaBD.h"
+
+#include <QComboBox>
 
 #include <chrono>
 #include <future>
@@ -42,6 +46,43 @@ struct OutraEstacao {
 
 const QString kBaixa102 = QStringLiteral("UPDATE PARCELA SET STATUS = 'PG', DATA_PAGTO = CURRENT_DATE, "
                                          "VALOR_PAGO = 50, TIPO_RECEBIMENTO = 'PIX' WHERE ID = 102");
+
+// Every account and installment, as `c` sees them in `t`.
+QString contasEParcelas(FbConnection& c, FbTransaction* t = nullptr)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT ID, DESCRICAO, VALOR, VALOR_EM_ABERTO, TIPO FROM CONTA ORDER BY ID",
+                            "SELECT ID, ID_CONTA, VALOR, VALOR_PAGO, STATUS, TIPO_RECEBIMENTO, DATA_PAGTO, DATA_VENC "
+                            "FROM PARCELA ORDER BY ID"})
+        for (const Row& r : c.select(QString::fromLatin1(sql), {}, t).rows) {
+            QStringList valores;
+            for (const QVariant& v : r)
+                valores << valueToText(v);
+            out << valores.join(QLatin1Char('/'));
+        }
+    return out.join(QLatin1Char(' '));
+}
+
+// Commits `transacao` (of another attachment) once the attachment
+// `esperando` is held in a statement: it is waiting for that transaction's
+// lock. Seen on two looks in a row, so a statement that merely runs is not
+// taken for one that waits.
+std::future<void> commitQuandoEsperar(const QString& banco, qint64 esperando, FbTransaction& transacao)
+{
+    return std::async(std::launch::async, [banco, esperando, &transacao] {
+        FbConnection observador;
+        observador.setDatabase(banco);
+        observador.open();
+        const QString ativo = QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = %1 "
+                                             "AND MON$STATE = 1")
+                                  .arg(esperando);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int vistas = 0;
+        while (vistas < 2 && std::chrono::steady_clock::now() < limite)
+            vistas = scalar(observador, ativo).toInt() > 0 ? vistas + 1 : 0;
+        transacao.commit();
+    });
+}
 
 } // namespace
 
@@ -138,6 +179,57 @@ private Q_SLOTS:
         QVERIFY(ContaGravacao::excluirConta(exclusao, 11));
         exclusao.commit();
         QCOMPARE(f.count("SELECT COUNT(*) FROM CONTA WHERE ID = 11"), 0);
+    }
+
+    // The other workstation writes the same account or installment and
+    // commits while this one's save waits for it: the save is refused in
+    // Portuguese, as any change made meanwhile by another user, and nothing
+    // of it is stored.
+    void conflitoComOutraEstacaoEmPortugues_data()
+    {
+        QTest::addColumn<QString>("escritaDaOutra");
+        QTest::addColumn<bool>("baixar"); // here: settle 102 ("Baixar"), or edit account 10
+        QTest::newRow("both settle the same installment") << kBaixa102 << true;
+        // The lock the totals' trigger takes waits for the other; once it
+        // has committed, the account's row no longer matches what was read.
+        QTest::newRow("the account changed while settling")
+            << QStringLiteral("UPDATE CONTA SET DESCRICAO = 'ALTERADA NA OUTRA' WHERE ID = 10") << true;
+        QTest::newRow("an installment settled while the account is edited") << kBaixa102 << false;
+    }
+    void conflitoComOutraEstacaoEmPortugues()
+    {
+        QFETCH(QString, escritaDaOutra);
+        QFETCH(bool, baixar);
+        const QString banco = f.session->database().path();
+        const qint64 estaEstacao = scalar(f.db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
+        if (baixar) {
+            frmConta->Baixar(QStringLiteral("10"), QStringLiteral("102"), QStringLiteral("R"));
+            gui::enterText(edt(frmConta, "edtValorPago"), QStringLiteral("50,00"));
+            auto* meio = ctl<QComboBox>(frmConta, "cbTipoRecebimento");
+            meio->setCurrentIndex(meio->findText(QStringLiteral("DINHEIRO")));
+        } else {
+            frmConta->Visualizar({}, QStringLiteral("10"), QStringLiteral("R"));
+            click(btn(frmConta, "btnEditar"));
+            gui::enterTextAndLeave(edt(frmConta, "edtFatura"), QStringLiteral("EDITADA AQUI"));
+        }
+        QVERIFY2(f.msg->shown().isEmpty(), qPrintable(f.msg->texts().join('|')));
+
+        OutraEstacao outra(banco);
+        FbTransaction transacaoDaOutra(outra.conexao);
+        outra.conexao.execute(escritaDaOutra, {}, &transacaoDaOutra);
+        // What the other's write alone leaves.
+        const QString soDaOutra = contasEParcelas(outra.conexao, &transacaoDaOutra);
+        std::future<void> commitDaOutra = commitQuandoEsperar(banco, estaEstacao, transacaoDaOutra);
+        click(btn(frmConta, baixar ? "btnGravarReceber" : "btnGravar"));
+        commitDaOutra.get();
+
+        QCOMPARE(f.msg->texts(), QStringList{QStringLiteral("Erro ao gravar os dados: ") + DbError::changedByAnotherUser()});
+        QCOMPARE(contasEParcelas(f.db()), soDaOutra);
+        totaisIguaisAoRazao();
+        // Still there to look at again; closing drops it.
+        QVERIFY(frmConta->isVisible());
+        click(btn(frmConta, baixar ? "btnCancelarReceber" : "btnCancelar"));
+        QCOMPARE(contasEParcelas(f.db()), soDaOutra);
     }
 
     // Workstation A writes and has not committed; B writes and commits (or

@@ -107,12 +107,10 @@ const QVector<Tela>& telas()
          },
          [](QWidget* t) { clicar(t, "btnConfirmar"); }},
         // "Novo" stores the account at once; "Gravar" stores what was typed.
-        // Closed while a refused save is still being edited, the accounts
-        // window comes back in that mode ("Novo" off): a window per case.
         {"contas a receber", [] { return std::unique_ptr<QWidget>(new TfrmConta); },
-         [](QWidget* t) { clicar(t, "btnNovo"); }, [](QWidget* t) { clicar(t, "btnGravar"); }, 0, true},
+         [](QWidget* t) { clicar(t, "btnNovo"); }, [](QWidget* t) { clicar(t, "btnGravar"); }},
         {"contas a pagar", [] { return std::unique_ptr<QWidget>(new TfrmContaPagar); },
-         [](QWidget* t) { clicar(t, "btnNovo"); }, [](QWidget* t) { clicar(t, "btnGravar"); }, 0, true},
+         [](QWidget* t) { clicar(t, "btnNovo"); }, [](QWidget* t) { clicar(t, "btnGravar"); }},
         // Settling the seeded open installment on the receive tab.
         {"baixa", [] { return std::unique_ptr<QWidget>(new TfrmConta); },
          [](QWidget* t) {

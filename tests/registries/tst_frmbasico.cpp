@@ -279,6 +279,9 @@ private Q_SLOTS:
         QVERIFY(!m_frm->cdsCadastro->isEditing());
         QVERIFY(!m_frm->cdsCadastro->hasChanges());
         QCOMPARE(cell("SELECT COUNT(*) FROM CLIENTE WHERE FANTASIA = 'NOME DIGITADO'").toInt(), 0);
+        // Opened again, the screen is browsing, as the first time.
+        m_frm->show();
+        checkMode({true, true, false, false, false});
     }
 
     // A deletion the database refuses (the customer has an order) brings

@@ -329,6 +329,15 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(form(), "btnGravar")->isEnabled());
         QCOMPARE(cell(QStringLiteral("SELECT DESCRICAO FROM PRODUTO WHERE ID = %1").arg(shampoo)).toString(),
                  QStringLiteral("SHAMPOO NEUTRO"));
+        // Closed now, it drops what was typed and opens again browsing.
+        m_frm->close();
+        QVERIFY(!m_frm->cdsProduto->isEditing());
+        m_frm->show();
+        QVERIFY(child<QWidget>(form(), "btnNovo")->isEnabled());
+        QVERIFY(!child<QWidget>(form(), "btnGravar")->isEnabled());
+        QVERIFY(!box("edtDescricao")->isEnabled());
+        QCOMPARE(cell(QStringLiteral("SELECT DESCRICAO FROM PRODUTO WHERE ID = %1").arg(shampoo)).toString(),
+                 QStringLiteral("SHAMPOO NEUTRO"));
     }
 
     void deleteProduct()

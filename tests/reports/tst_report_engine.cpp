@@ -71,12 +71,22 @@ QStringList pageTexts(const ReportPage& page)
     return texts;
 }
 
-// The quote's customer with another address (empty texts for none).
-void setCustomerAddress(ReportData& data, const QString& endereco, const QString& numero)
+// The quote's customer with another address and phone (empty texts for none).
+void setCustomerAddress(ReportData& data, const QString& endereco, const QString& numero,
+                        const QString& ddd = QStringLiteral("11"), const QString& telefone = QStringLiteral("99876-5432"))
 {
     auto cliente = std::make_shared<TableReportDataSet>(QStringList{"ID", "FANTASIA", "DDD", "TELEFONE", "ENDERECO", "NUMERO"});
-    cliente->addRow({1, QStringLiteral("ANA CABELOS"), QStringLiteral("11"), QStringLiteral("99876-5432"), endereco, numero});
+    cliente->addRow({1, QStringLiteral("ANA CABELOS"), ddd, telefone, endereco, numero});
     data.add(QStringLiteral("Cliente"), cliente);
+}
+
+// The text printed at a place of the first page (empty: none there).
+QString textAt(const ReportDocument& doc, double top, double left)
+{
+    for (const ReportPrimitive& p : doc.pages[0].items)
+        if (p.kind == ReportPrimitive::Kind::Text && qFuzzyCompare(p.rect.top(), top) && qFuzzyCompare(p.rect.left(), left))
+            return p.text;
+    return {};
 }
 
 // Every text of a column (by its left edge, and width when given) over all pages, in order.
@@ -224,6 +234,14 @@ private Q_SLOTS:
         QTest::newRow("skip: blanks are empty") << "[P.\"BRANCOS\"], [P.\"ID\"]" << "42" << true;
         QTest::newRow("skip: text around stays") << "End.: [P.\"NADA\"], [P.\"ID\"]." << "End.: 42." << true;
         QTest::newRow("no skip: the comma stays") << "[P.\"NADA\"], [P.\"VAZIO\"]" << ", " << false;
+        // skipempty: brackets right around a value go with it.
+        QTest::newRow("skip: brackets, all there") << "([P.\"ID\"]) - [P.\"FLAG\"]" << "(42) - T" << true;
+        QTest::newRow("skip: brackets, bracketed empty") << "([P.\"NADA\"]) - [P.\"FLAG\"]" << "T" << true;
+        QTest::newRow("skip: brackets, other empty") << "([P.\"ID\"]) - [P.\"NADA\"]" << "(42)" << true;
+        QTest::newRow("skip: brackets, all empty") << "([P.\"NADA\"]) - [P.\"BRANCOS\"]" << "" << true;
+        QTest::newRow("skip: brackets after a value") << "[P.\"ID\"] [[P.\"NADA\"]]" << "42" << true;
+        QTest::newRow("skip: text and brackets") << "Tel.: ([P.\"NADA\"]) [P.\"ID\"]." << "Tel.: 42." << true;
+        QTest::newRow("skip: only text") << "PRODUTOS" << "PRODUTOS" << true;
     }
     void expressions()
     {
@@ -479,16 +497,47 @@ private Q_SLOTS:
         ReportData data = quoteData(2);
         setCustomerAddress(data, endereco, numero);
         const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), data).prepare();
-        QString line;
-        for (const ReportPrimitive& p : doc.pages[0].items)
-            if (p.kind == ReportPrimitive::Kind::Text && qFuzzyCompare(p.rect.top(), 10 + 6 + 52.6) &&
-                qFuzzyCompare(p.rect.left(), 10 + 41.0))
-                line = p.text;
-        QCOMPARE(line, printed);
+        QCOMPARE(textAt(doc, 10 + 6 + 52.6, 10 + 41.0), printed);
         for (const QString& t : pageTexts(doc.pages[0])) {
             QVERIFY2(!t.trimmed().startsWith(QLatin1Char(',')) && !t.trimmed().endsWith(QLatin1Char(',')), qPrintable(t));
             QVERIFY2(!t.trimmed().startsWith(QLatin1Char('-')), qPrintable(t));
         }
+    }
+
+    // A phone line without a phone (or without its DDD) prints no empty
+    // brackets and no stray dash; the company's line the same.
+    void phoneWithoutStraySeparators_data()
+    {
+        QTest::addColumn<QString>("ddd");
+        QTest::addColumn<QString>("telefone");
+        QTest::addColumn<QString>("printed"); // empty: no text on that line
+        QTest::newRow("both") << "11" << "99876-5432" << "(11) - 99876-5432";
+        QTest::newRow("no phone") << "" << "" << "";
+        QTest::newRow("no DDD") << "" << "99876-5432" << "99876-5432";
+        QTest::newRow("DDD only") << "11" << "" << "(11)";
+        QTest::newRow("blanks") << "  " << "   " << "";
+    }
+    void phoneWithoutStraySeparators()
+    {
+        QFETCH(QString, ddd);
+        QFETCH(QString, telefone);
+        QFETCH(QString, printed);
+        ReportData data = quoteData(2);
+        setCustomerAddress(data, QStringLiteral("RUA DAS FLORES"), QStringLiteral("120"), ddd, telefone);
+        auto empresa = std::make_shared<TableReportDataSet>(
+            QStringList{"ID", "FANTASIA", "RAZAOSOCIAL", "DDD", "TELEFONE", "ENDERECO", "NUMERO", "CIDADE"});
+        empresa->addRow({1, QStringLiteral("SALÃO BELEZA"), QStringLiteral("BELEZA LTDA"), ddd, telefone,
+                         QStringLiteral("AV. PAULISTA"), QStringLiteral("1000"), QStringLiteral("SÃO PAULO")});
+        data.add(QStringLiteral("Empresa"), empresa);
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), data).prepare();
+        QCOMPARE(textAt(doc, 10 + 6 + 46.3, 10 + 41.0), printed); // the customer's
+        QCOMPARE(textAt(doc, 10 + 6 + 7.3, 10 + 41.0), printed);  // the company's
+        for (const QString& t : pageTexts(doc.pages[0])) {
+            QVERIFY2(!t.contains(QLatin1String("()")), qPrintable(t));
+            QVERIFY2(!t.trimmed().startsWith(QLatin1Char('-')) && !t.trimmed().endsWith(QLatin1Char('-')), qPrintable(t));
+        }
+        if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
+            writeReportPdf(doc, shots + QStringLiteral("/pedido-telefone-%1.pdf").arg(QTest::currentDataTag()));
     }
 
     // A description too long for its cell wraps; the whole row grows and every cell keeps its rules.

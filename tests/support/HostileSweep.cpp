@@ -324,10 +324,8 @@ QWidget* Varredura::abrir(const QVector<Tela>& lista, const QString& nome, const
     if (!*tela)
         return nullptr;
     std::unique_ptr<QWidget>& janela = m_janelas[nome];
-    if (!janela || (*tela)->janelaPorCaso) {
-        janela.reset();
+    if (!janela)
         janela = (*tela)->criar();
-    }
     m_caixas.clear();
     janela->show();
     return janela.get();

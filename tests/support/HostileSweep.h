@@ -51,16 +51,15 @@ enum class Tipo { Texto, Condicao, Inteiro, Dinheiro };
 
 // A screen: how to make it, bring a new record into editing, and save it.
 // `alvo` is the seeded row the screen writes to, when it changes an existing
-// row (a settlement) instead of adding one; 0 otherwise. `janelaPorCaso`: a
-// screen that does not come back as new when closed and opened again gets
-// a new window for each case (slower; say why where it is set).
+// row (a settlement) instead of adding one; 0 otherwise. The one window of
+// a screen serves every case: closed as "Cancelar" and shown again, a screen
+// must come back as it first opened.
 struct Tela {
     const char* nome;
     std::function<std::unique_ptr<QWidget>()> criar;
     std::function<void(QWidget*)> novoRegistro;
     std::function<void(QWidget*)> gravar;
     int alvo = 0;
-    bool janelaPorCaso = false;
 };
 
 // An editable field: the table and column its text goes to.

@@ -116,48 +116,61 @@ QHash<qint64, QVariant> segundaColunaPorId(FbConnection& c, FbTransaction& tr, c
     return out;
 }
 
-// Every account with the values its rows show: the order it came from, the
-// company name as the procedures write it (trade name " - " legal name,
-// empty when either part is), the customer being the order's, else the
-// account's own. The order is joined on the server: one row per account
-// instead of a second read of every order.
-QHash<qint64, DaConta> lerContas(FbConnection& c, FbTransaction& tr)
-{
-    const QHash<qint64, QVariant> clientes = segundaColunaPorId(
-        c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM CLIENTE"));
-    const QHash<qint64, QVariant> fornecedores = segundaColunaPorId(
-        c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM FORNECEDOR"));
+// The names the ledger gives customers and suppliers, as the procedures
+// write them: trade name " - " legal name, empty when either part is.
+struct Nomes {
+    QHash<qint64, QVariant> clientes, fornecedores;
+};
 
-    enum { CId, CDescricao, CTipo, CIdEmpresa, COrigem, CIdPedido, CPedidoExiste, CIdCliente };
+Nomes lerNomes(FbConnection& c, FbTransaction& tr)
+{
+    return {segundaColunaPorId(c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM CLIENTE")),
+            segundaColunaPorId(c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM FORNECEDOR"))};
+}
+
+// The account's columns in the installments' read, after the installment's.
+enum ColunaConta { CId = PValor + 1, CDescricao, CTipo, CIdEmpresa, COrigem, CIdPedido, CPedidoExiste, CIdCliente };
+
+// An account with the values its rows show: the order it came from and the
+// company name, the customer being the order's, else the account's own.
+DaConta contaDa(const FbRowView& r, const Nomes& nomes)
+{
+    DaConta d;
+    d.idConta = r.value(CId);
+    d.fatura = r.value(CDescricao);
+    d.tipo = r.value(CTipo);
+    const QString tipo = d.tipo.toString();
+    d.sinal = tipo == QLatin1String("R") ? 1 : tipo == QLatin1String("P") ? -1 : 0;
+    d.idEmpresa = r.value(CIdEmpresa);
+    d.origem = r.value(COrigem);
+    QVariant idCliente;
+    if (!r.isNull(CPedidoExiste)) {
+        d.pedido = r.value(CIdPedido);
+        idCliente = r.value(CIdCliente);
+    }
+    const QString origem = d.origem.toString();
+    if (origem == QLatin1String("FOR")) {
+        if (!isNullValue(d.idEmpresa))
+            d.empresa = nomes.fornecedores.value(variantToInteger(d.idEmpresa));
+    } else {
+        if (isNullValue(idCliente) && origem == QLatin1String("CLI"))
+            idCliente = d.idEmpresa;
+        if (!isNullValue(idCliente))
+            d.empresa = nomes.clientes.value(variantToInteger(idCliente));
+    }
+    return d;
+}
+
+// Every account, from one read of the accounts with their orders joined.
+QHash<qint64, DaConta> lerContas(FbConnection& c, FbTransaction& tr, const Nomes& nomes)
+{
+    // The same columns at the same places as in the joined read, so one
+    // reading of an account serves both.
     QHash<qint64, DaConta> out;
-    c.selectEach(QStringLiteral("SELECT C.ID, C.DESCRICAO, C.TIPO, C.ID_EMPRESA, C.ORIGEM, C.ID_PEDIDO, P.ID, "
-                                "P.ID_CLIENTE FROM CONTA C LEFT JOIN PEDIDO P ON P.ID = C.ID_PEDIDO"),
-                 {}, &tr, [&](const FbRowView& r) {
-                     DaConta d;
-                     d.idConta = r.value(CId);
-                     d.fatura = r.value(CDescricao);
-                     d.tipo = r.value(CTipo);
-                     const QString tipo = d.tipo.toString();
-                     d.sinal = tipo == QLatin1String("R") ? 1 : tipo == QLatin1String("P") ? -1 : 0;
-                     d.idEmpresa = r.value(CIdEmpresa);
-                     d.origem = r.value(COrigem);
-                     QVariant idCliente;
-                     if (!r.isNull(CPedidoExiste)) {
-                         d.pedido = r.value(CIdPedido);
-                         idCliente = r.value(CIdCliente);
-                     }
-                     const QString origem = d.origem.toString();
-                     if (origem == QLatin1String("FOR")) {
-                         if (!isNullValue(d.idEmpresa))
-                             d.empresa = fornecedores.value(variantToInteger(d.idEmpresa));
-                     } else {
-                         if (isNullValue(idCliente) && origem == QLatin1String("CLI"))
-                             idCliente = d.idEmpresa;
-                         if (!isNullValue(idCliente))
-                             d.empresa = clientes.value(variantToInteger(idCliente));
-                     }
-                     out.insert(r.integer(CId), std::move(d));
-                 });
+    c.selectEach(QStringLiteral("SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, C.ID, C.DESCRICAO, C.TIPO, "
+                                "C.ID_EMPRESA, C.ORIGEM, C.ID_PEDIDO, PE.ID, PE.ID_CLIENTE FROM CONTA C "
+                                "LEFT JOIN PEDIDO PE ON PE.ID = C.ID_PEDIDO"),
+                 {}, &tr, [&](const FbRowView& r) { out.insert(r.integer(CId), contaDa(r, nomes)); });
     return out;
 }
 
@@ -310,20 +323,32 @@ QVector<ColumnInfo> colunas(Origem origem)
 
 ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento, Origem origem)
 {
-    // The work is split over two threads so the list opens at the speed of
-    // the reads: while the accounts and names are read, the installments are
-    // put in order; then each thread builds half of the rows. The database is
-    // only ever used from this thread.
+    // All reads in one snapshot, so the rows agree with each other; then
+    // each of two threads builds half of the rows. The database is only ever
+    // used from this thread.
     FbTransaction tr(c, FbTransaction::Isolation::ReadOnlySnapshot);
+    // For one means of payment, each installment comes with its account
+    // joined on the server (one fetch per installment, an account's values
+    // taken from its first installment only). For the whole ledger, reading
+    // the accounts apart is faster: the installments are put in order on a
+    // second thread meanwhile.
+    const Nomes nomes = lerNomes(c, tr);
+    const bool juntarContas = tipoRecebimento.has_value();
     SqlParams params;
     QString sqlParcelas = QStringLiteral(
-        "SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, COALESCE(VALOR_PAGO, VALOR) "
-        "FROM PARCELA");
-    if (tipoRecebimento) {
-        sqlParcelas += QStringLiteral(" WHERE TIPO_RECEBIMENTO = CAST(:TIPO AS VARCHAR(20))");
+        "SELECT P.ID, P.ID_CONTA, P.DATA_VENC, P.DATA_PAGTO, P.STATUS, P.TIPO_RECEBIMENTO, "
+        "COALESCE(P.VALOR_PAGO, P.VALOR)");
+    if (juntarContas) {
+        sqlParcelas += QStringLiteral(", C.ID, C.DESCRICAO, C.TIPO, C.ID_EMPRESA, C.ORIGEM, C.ID_PEDIDO, PE.ID, "
+                                      "PE.ID_CLIENTE FROM PARCELA P LEFT JOIN CONTA C ON C.ID = P.ID_CONTA "
+                                      "LEFT JOIN PEDIDO PE ON PE.ID = C.ID_PEDIDO "
+                                      "WHERE P.TIPO_RECEBIMENTO = CAST(:TIPO AS VARCHAR(20))");
         params.set(QStringLiteral("TIPO"), *tipoRecebimento);
+    } else {
+        sqlParcelas += QStringLiteral(" FROM PARCELA P");
     }
     std::vector<Parcela> parcelas;
+    QHash<qint64, DaConta> contas;
     Textos textos;
     int escalaValor = -2;
     c.selectEach(sqlParcelas, params, &tr, [&](const FbRowView& l) {
@@ -342,13 +367,17 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento, Or
         if (!p.semValor)
             p.valor = l.integer(PValor);
         escalaValor = l.scale(PValor);
+        if (juntarContas && !l.isNull(CId)) {
+            const qint64 idConta = l.integer(CId);
+            if (!contas.contains(idConta))
+                contas.insert(idConta, contaDa(l, nomes));
+        }
         parcelas.push_back(p);
     });
-
     QVector<int> ordem;
     EmParalelo ordenar([&] { ordem = ordemDoRazao(parcelas); });
-    // All tables are read in one snapshot, so the rows agree with each other.
-    const QHash<qint64, DaConta> contas = lerContas(c, tr);
+    if (!juntarContas)
+        contas = lerContas(c, tr, nomes);
     tr.commit();
     ordenar.esperar();
 

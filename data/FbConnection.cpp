@@ -641,11 +641,10 @@ QByteArrayView FbRowView::bytes(int column) const
 
 QVariant FbRowView::value(int column) const
 {
-    Status st;
     // Blobs need the attachment: not read here (see selectEach).
     if (m_layout[size_t(column)].type == SQL_BLOB)
         return {};
-    return decode(st, m_layout[size_t(column)], m_buffer, nullptr, nullptr);
+    return decode(m_status, m_layout[size_t(column)], m_buffer, nullptr, nullptr);
 }
 
 void FbConnection::selectEach(const QString& sql, const SqlParams& params, FbTransaction* transaction,
@@ -655,7 +654,7 @@ void FbConnection::selectEach(const QString& sql, const SqlParams& params, FbTra
         Ref<IMessageMetadata> outMeta(p.statement->getOutputMetadata(&st));
         std::vector<unsigned char> row(outMeta->getMessageLength(&st));
         const std::vector<ColumnLayout> layout = layoutOf(st, outMeta.get());
-        const FbRowView view(layout, row.data());
+        const FbRowView view(layout, row.data(), st);
         Ref<IResultSet> cursor(p.statement->openCursor(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(),
                                                        outMeta.get(), 0));
         while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)

@@ -40,10 +40,11 @@ public:
 
 private:
     friend class FbConnection;
-    FbRowView(const std::vector<fbdetail::ColumnLayout>& layout, const unsigned char* buffer)
-        : m_layout(layout), m_buffer(buffer) {}
+    FbRowView(const std::vector<fbdetail::ColumnLayout>& layout, const unsigned char* buffer, fbdetail::Status& status)
+        : m_layout(layout), m_buffer(buffer), m_status(status) {}
     const std::vector<fbdetail::ColumnLayout>& m_layout;
     const unsigned char* m_buffer;
+    fbdetail::Status& m_status; // the read's own, not one per value
 };
 
 class FbConnection : public QObject {

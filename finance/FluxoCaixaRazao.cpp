@@ -84,7 +84,9 @@ struct Parcela {
     bool semValor = true;
 };
 
-// The distinct texts of a column, each made a variant once.
+// The distinct texts of a column, each made a variant once. There are a
+// handful (situations, means of payment): a look along them, by the bytes in
+// the fetch buffer, costs no allocation per row.
 class Textos {
 public:
     Textos() { m_valores.append(QVariant()); }
@@ -93,18 +95,18 @@ public:
         if (linha.isNull(coluna))
             return 0;
         const QByteArrayView b = linha.bytes(coluna);
-        const auto achado = m_lugar.constFind(b.toByteArray());
-        if (achado != m_lugar.constEnd())
-            return *achado;
+        for (qsizetype i = 0; i < m_bytes.size(); ++i)
+            if (m_bytes[i] == b)
+                return int(i + 1);
+        m_bytes.append(b.toByteArray());
         m_valores.append(linha.value(coluna)); // as any other read gives it
-        m_lugar.insert(b.toByteArray(), int(m_valores.size() - 1));
         return int(m_valores.size() - 1);
     }
     const QVariant& valor(int lugar) const { return m_valores[lugar]; }
     int quantos() const { return int(m_valores.size()); }
 
 private:
-    QHash<QByteArray, int> m_lugar;
+    QVector<QByteArray> m_bytes;  // m_bytes[i] is the text of m_valores[i + 1]
     QVector<QVariant> m_valores;
 };
 

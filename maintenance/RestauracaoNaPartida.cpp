@@ -3,17 +3,15 @@
 #include "maintenance/TfrmRestaurarCopia.h"
 #include "session/AppConfig.h"
 #include "session/Tdm.h"
-#include "data/FbConnection.h"
 #include "ui/MessageService.h"
 
-#include <QFileInfo>
 
 namespace RestauracaoNaPartida {
 
 bool faltaOBanco(const AppConfig& config)
 {
-    const QString banco = config.databasePath();
-    return !banco.trimmed().isEmpty() && FbConnection::namesLocalFile(banco) && !QFileInfo::exists(banco);
+    // Without a name in Config.ini there is nowhere to restore to.
+    return !config.databasePath().trimmed().isEmpty() && config.localDatabaseMissing();
 }
 
 bool oferecer(Tdm& modulo, const std::function<void()>& abrirJanela)

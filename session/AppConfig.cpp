@@ -1,6 +1,7 @@
 #include "session/AppConfig.h"
 
 #include "session/IniFile.h"
+#include "data/FbConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,4 +53,10 @@ QString AppConfig::userName() const
 QString AppConfig::password() const
 {
     return IniFile::read(m_path, Section, PasswordKey).value_or(QString());
+}
+
+bool AppConfig::localDatabaseMissing() const
+{
+    const QString path = databasePath();
+    return FbConnection::namesLocalFile(path) && !QFileInfo(path).isFile();
 }

@@ -23,6 +23,9 @@ public:
 
     // Empty when the key (or the file) is missing.
     QString databasePath() const;
+    // Whether the database named is a file of this machine that is not there
+    // (a server's path can only be checked by connecting).
+    bool localDatabaseMissing() const;
     QString userName() const;   // "sysdba" when missing
     QString password() const;
 

@@ -6,7 +6,6 @@
 #include "data/DbError.h"
 #include "ui/MessageService.h"
 
-#include <QFileInfo>
 
 Tdm* dm = nullptr;
 
@@ -57,7 +56,7 @@ bool Tdm::DataModuleCreate()
     Conexao->setDatabase(path);
     // Only a local file can be checked here; a server reports a missing
     // database itself when the connection is made.
-    if (FbConnection::namesLocalFile(path) && !QFileInfo(path).isFile()) {
+    if (m_config.localDatabaseMissing()) {
         Msg::error(QStringLiteral("Arquivo do banco de dados não encontrado em: ") + path);
         AppExit::request();
         return false;

@@ -39,35 +39,26 @@ static QString upgradedTemplatePath()
         return built;
     static QTemporaryDir own;
     const QString path = own.filePath(QStringLiteral("template-upgraded.fdb"));
-    if (!QFileInfo::exists(path) && !buildUpgradedTemplate(freshTemplatePath(), path))
+    if (!QFileInfo::exists(path) && !buildUpgradedTemplate(path))
         qFatal("could not build the upgraded template database");
     return path;
 }
 
-bool buildUpgradedTemplate(const QString& fresh, const QString& target)
+bool buildUpgradedTemplate(const QString& target)
 {
-    QTemporaryDir dir;
-    const QString work = dir.filePath(QStringLiteral("DADOS.FDB"));
-    if (!QFile::copy(fresh, work))
-        return false;
-    QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
-    IniFile::write(AppConfig(dir.path()).path(), AppConfig::Section, AppConfig::DatabaseKey, work);
-    AppExit::reset();
-    Clock::setFixed(TestSession::defaultNow());
-    bool ok = false;
-    {
-        Tdm module(dir.path());
-        ::dm = &module;
-        ok = module.DataModuleCreate() && !AppExit::requested();
-        ::dm = nullptr;
-    }
-    Clock::release();
-    AppExit::reset();
     // Under a temporary name first: a half-copied template is never found.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
     QFile::remove(target);
-    return ok && QFile::copy(work, partial) && QFile::rename(partial, target);
+    {
+        // A session starts as every test does (it ends the program when the
+        // data module does not start); the copy is taken once it is detached.
+        TestSession session(TestSession::defaultNow(), Template::Fresh);
+        session.dm().Conexao->close();
+        if (!QFile::copy(session.database().path(), partial))
+            return false;
+    }
+    return QFile::rename(partial, target);
 }
 
 TestDatabase::TestDatabase(Template from)

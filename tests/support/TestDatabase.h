@@ -19,9 +19,9 @@ void pinTestLocale();
 
 enum class Template { Fresh, Upgraded };
 
-// Builds the upgraded template at `target` from the fresh one: the data
-// module starts on a copy at the session's default clock. False on failure.
-bool buildUpgradedTemplate(const QString& fresh, const QString& target);
+// Builds the upgraded template at `target`: a session starts on a copy of the
+// fresh template, at its default clock. False when the copy can't be written.
+bool buildUpgradedTemplate(const QString& target);
 
 class TestDatabase {
 public:

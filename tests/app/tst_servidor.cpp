@@ -113,6 +113,25 @@ class TestServidor : public QObject {
         return s.serverPort();
     }
 
+    // Config.ini beside the database naming it through the server (reached
+    // at `maquina`), with the server's credentials; gives that name.
+    QString servidaPor(const TestDatabase& banco, const QString& maquina) const
+    {
+        const QString caminho = QStringLiteral("%1/%2:%3").arg(maquina).arg(m_porta).arg(banco.path());
+        const QString ini = AppConfig(banco.folder()).path();
+        IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, caminho);
+        IniFile::write(ini, AppConfig::Section, AppConfig::UserKey, QStringLiteral("SYSDBA"));
+        IniFile::write(ini, AppConfig::Section, AppConfig::PasswordKey, m_senha);
+        return caminho;
+    }
+
+    void conectar(FbConnection& c, const QString& caminho) const
+    {
+        c.setDatabase(caminho);
+        c.setPassword(m_senha);
+        c.open();
+    }
+
     bool servidorAceita() const
     {
         QTcpSocket s;
@@ -189,16 +208,10 @@ private Q_SLOTS:
     void twoWorkstationsOneDatabase()
     {
         TestDatabase banco;
-        const QString caminho = QStringLiteral("127.0.0.1/%1:%2").arg(m_porta).arg(banco.path());
-        const QString ini = AppConfig(banco.folder()).path();
-        IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, caminho);
-        IniFile::write(ini, AppConfig::Section, AppConfig::UserKey, QStringLiteral("SYSDBA"));
-        IniFile::write(ini, AppConfig::Section, AppConfig::PasswordKey, m_senha);
+        const QString caminho = servidaPor(banco, QStringLiteral("127.0.0.1"));
         {
             FbConnection c;
-            c.setDatabase(caminho);
-            c.setPassword(m_senha);
-            c.open();
+            conectar(c, caminho);
             c.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
         }
 
@@ -225,9 +238,7 @@ private Q_SLOTS:
         }
 
         FbConnection c;
-        c.setDatabase(caminho);
-        c.setPassword(m_senha);
-        c.open();
+        conectar(c, caminho);
         QCOMPARE(scalar(c, QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID = 1")).toString(),
                  QStringLiteral("ANA DA ESTACAO B"));
     }
@@ -255,17 +266,11 @@ private Q_SLOTS:
     void copiaNoServidor()
     {
         TestDatabase banco;
-        const QString caminho = QStringLiteral("%1/%2:%3").arg(QHostInfo::localHostName()).arg(m_porta).arg(banco.path());
-        const QString ini = AppConfig(banco.folder()).path();
-        IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, caminho);
-        IniFile::write(ini, AppConfig::Section, AppConfig::UserKey, QStringLiteral("SYSDBA"));
-        IniFile::write(ini, AppConfig::Section, AppConfig::PasswordKey, m_senha);
+        const QString caminho = servidaPor(banco, QHostInfo::localHostName());
         const AppConfig config(banco.folder());
         QVERIFY(!CopiaSeguranca::arquivosNestaMaquina(caminho));
         FbConnection sessao;
-        sessao.setDatabase(caminho);
-        sessao.setPassword(m_senha);
-        sessao.open();
+        conectar(sessao, caminho);
         sessao.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
 
         QTemporaryDir pasta;
@@ -283,19 +288,10 @@ private Q_SLOTS:
     void restauracaoNoServidor()
     {
         TestDatabase banco;
-        const QString caminho = QStringLiteral("%1/%2:%3").arg(QHostInfo::localHostName()).arg(m_porta).arg(banco.path());
-        const QString ini = AppConfig(banco.folder()).path();
-        IniFile::write(ini, AppConfig::Section, AppConfig::DatabaseKey, caminho);
-        IniFile::write(ini, AppConfig::Section, AppConfig::UserKey, QStringLiteral("SYSDBA"));
-        IniFile::write(ini, AppConfig::Section, AppConfig::PasswordKey, m_senha);
+        const QString caminho = servidaPor(banco, QHostInfo::localHostName());
         const AppConfig config(banco.folder());
-        auto conectar = [&](FbConnection& c) {
-            c.setDatabase(caminho);
-            c.setPassword(m_senha);
-            c.open();
-        };
         FbConnection sessao;
-        conectar(sessao);
+        conectar(sessao, caminho);
         sessao.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
         QTemporaryDir pasta;
         const auto copia = CopiaSeguranca::fazer(config, pasta.path(), NomesCopia::Tipo::Manual,
@@ -306,7 +302,7 @@ private Q_SLOTS:
 
         {
             FbConnection outraEstacao;
-            conectar(outraEstacao);
+            conectar(outraEstacao, caminho);
             RestauracaoBanco restauracao(config, &sessao);
             QCOMPARE(restauracao.preparar(copia.arquivo).clientes, 1);
             try {

@@ -158,8 +158,8 @@ int main(int argc, char** argv)
             c.select(QStringLiteral("SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, "
                                     "COALESCE(VALOR_PAGO, VALOR) FROM PARCELA"));
         });
-        row(QStringLiteral("razão montado na estação"), [&] { FluxoCaixaRazao::ler(c); });
-        row(QStringLiteral("razão do tipo PIX"), [&] { FluxoCaixaRazao::ler(c, pix); });
+        row(QStringLiteral("razão com todas as linhas montadas"), [&] { FluxoCaixaRazao::ler(c); });
+        row(QStringLiteral("razão do tipo PIX, linhas montadas"), [&] { FluxoCaixaRazao::ler(c, pix); });
         SqlQuery sql(&c, QStringLiteral("SELECT * FROM CAIXA"));
         FluxoCaixaProvider dsp(&sql);
         ClientDataSet cds;
@@ -195,9 +195,16 @@ int main(int argc, char** argv)
         const FluxoCaixaFiguras refPix = FluxoCaixaFiguras::lerDoRazao(c, pix);
         const bool figuras = novo.saldo == ref.saldo && novo.pagarHoje == ref.pagarHoje
                              && novo.receberHoje == ref.receberHoje && novoPix.saldo == refPix.saldo;
-        const bool linhas = sameRows(FluxoCaixaRazao::ler(c), c.select(QStringLiteral("SELECT * FROM CAIXA")))
-                            && sameRows(FluxoCaixaRazao::ler(c, pix),
-                                        c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')")));
+        // The rows as the open list holds them, and as built in full.
+        const ResultSet caixa = c.select(QStringLiteral("SELECT * FROM CAIXA"));
+        const ResultSet caixaPix = c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')"));
+        bool linhas = sameRows(FluxoCaixaRazao::ler(c), caixa) && sameRows(FluxoCaixaRazao::ler(c, pix), caixaPix);
+        cds.close();
+        cds.open();
+        linhas = linhas && sameRows(cds.visibleRows(), caixa);
+        dsp.setTipoRecebimento(pix);
+        cds.refresh();
+        linhas = linhas && sameRows(cds.visibleRows(), caixaPix);
         const bool atraso = scalarDecimal(c, FluxoCaixaCliente::sqlEmAtraso(), cliente)
                             == scalarDecimal(c, partOverdue(customer));
         out << "mesmos valores que o procedimento: figuras " << (figuras ? "sim" : "NÃO") << ", linhas "

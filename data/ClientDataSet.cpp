@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/Provider.h"
+#include "data/RowSource.h"
 #include "data/SqlQuery.h"
 
 #include <QLocale>
@@ -244,11 +245,21 @@ void releaseRows(Rows& rows)
 
 void ClientDataSet::loadRows()
 {
-    ResultSet rs = m_provider->read(m_params);
+    std::shared_ptr<const RowSource> source = m_provider->readSource(m_params);
+    ResultSet rs;
+    if (source)
+        rs.columns = source->columns();
+    else
+        rs = m_provider->read(m_params);
     QVector<int> columnOf;
     buildFields(rs.columns, columnOf);
     releaseRows(m_rows);
     m_readBack.clear();
+    m_source = std::move(source);
+    if (m_source) {
+        m_sourceColumnOf = std::move(columnOf);
+        return;
+    }
     m_rows.reserve(rs.rows.size());
     // When the fields are the first columns in order, the read rows are
     // taken over (less any columns after them) rather than copied value by
@@ -302,6 +313,7 @@ void ClientDataSet::close()
     if (!isActive())
         return;
     releaseRows(m_rows);
+    m_source.reset();
     m_view.clear();
     m_buffer.clear();
     m_editRow = -1;
@@ -327,25 +339,59 @@ void ClientDataSet::refresh()
     Q_EMIT afterScroll();
 }
 
-bool ClientDataSet::passesFilter(const Row& values) const
+bool ClientDataSet::passesFilter(int rowIndex) const
 {
     if (!m_filtered || !m_filter)
         return true;
     return m_filter->matches([&](const QString& name) {
-        return values[requireField(name)];
+        return storedAt(rowIndex, requireField(name));
     });
 }
 
 void ClientDataSet::rebuildView(int keepRowIndex)
 {
     m_view.clear();
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const CacheRow& r = m_rows[i];
-        if (r.status == CacheRow::Deleted)
+    const int n = storedRowCount();
+    m_view.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (!m_source && m_rows[i].status == CacheRow::Deleted)
             continue;
-        if (i == keepRowIndex || passesFilter(r.values))
+        if (i == keepRowIndex || passesFilter(i))
             m_view.append(i);
     }
+}
+
+int ClientDataSet::storedRowCount() const
+{
+    return m_source ? m_source->rowCount() : int(m_rows.size());
+}
+
+QVariant ClientDataSet::storedAt(int rowIndex, int fieldIndex) const
+{
+    if (!m_source)
+        return m_rows[rowIndex].values.value(fieldIndex);
+    const int column = m_sourceColumnOf.value(fieldIndex, -1);
+    if (column < 0)
+        return {};
+    const QVariant v = m_source->value(rowIndex, column);
+    return isStoredForm(fieldIndex, v) ? v : storedValue(fieldIndex, v);
+}
+
+void ClientDataSet::materialize()
+{
+    if (!m_source)
+        return;
+    // Same row indexes as before, so the view stays as it is.
+    QVector<CacheRow> rows(storedRowCount());
+    for (int i = 0; i < rows.size(); ++i) {
+        Row& values = rows[i].values;
+        values.resize(m_fields.size());
+        for (int f = 0; f < m_fields.size(); ++f)
+            values[f] = storedAt(i, f);
+        rows[i].original = values;
+    }
+    m_source.reset();
+    m_rows = std::move(rows);
 }
 
 void ClientDataSet::scrolled()
@@ -388,29 +434,25 @@ void ClientDataSet::prior()
 bool ClientDataSet::locate(const QString& field, const QVariant& value)
 {
     const int f = requireField(field);
-    for (int i = 0; i < m_view.size(); ++i)
-        if (sameValue(m_rows[m_view[i]].values[f], value) && isNullValue(m_rows[m_view[i]].values[f]) == isNullValue(value)) {
+    for (int i = 0; i < m_view.size(); ++i) {
+        const QVariant v = storedAt(m_view[i], f);
+        if (sameValue(v, value) && isNullValue(v) == isNullValue(value)) {
             setRecNo(i);
             return true;
         }
+    }
     return false;
-}
-
-const Row* ClientDataSet::currentValues() const
-{
-    if (isEditing())
-        return &m_buffer;
-    if (m_current < 0 || m_current >= m_view.size())
-        return nullptr;
-    return &m_rows[m_view[m_current]].values;
 }
 
 QVariant ClientDataSet::value(int fieldIndex) const
 {
-    const Row* r = currentValues();
-    if (!r || fieldIndex < 0 || fieldIndex >= r->size())
+    if (fieldIndex < 0 || fieldIndex >= m_fields.size())
         return {};
-    return (*r)[fieldIndex];
+    if (isEditing())
+        return m_buffer.value(fieldIndex);
+    if (m_current < 0 || m_current >= m_view.size())
+        return {};
+    return storedAt(m_view[m_current], fieldIndex);
 }
 
 QVariant ClientDataSet::value(const QString& field) const
@@ -447,8 +489,10 @@ QVariant ClientDataSet::oldValue(const QString& field) const
 {
     const int f = requireField(field);
     const int rowIndex = isEditing() ? m_editRow : (m_current >= 0 && m_current < m_view.size() ? m_view[m_current] : -1);
-    if (rowIndex < 0 || rowIndex >= m_rows.size())
+    if (rowIndex < 0 || rowIndex >= storedRowCount())
         return {};
+    if (m_source) // read-only rows never change
+        return storedAt(rowIndex, f);
     return m_rows[rowIndex].original.value(f);
 }
 
@@ -458,12 +502,32 @@ QVariant ClientDataSet::rowValue(int row, int fieldIndex) const
         return {};
     if (isEditing() && m_view[row] == m_editRow)
         return m_buffer.value(fieldIndex);
-    return m_rows[m_view[row]].values.value(fieldIndex);
+    return storedAt(m_view[row], fieldIndex);
 }
 
 QVariant ClientDataSet::rowValue(int row, const QString& field) const
 {
     return rowValue(row, requireField(field));
+}
+
+ResultSet ClientDataSet::visibleRows() const
+{
+    ResultSet out;
+    for (const FieldDef& f : m_fields) {
+        ColumnInfo c;
+        c.name = f.name;
+        c.type = f.type;
+        c.size = f.size;
+        out.columns.append(c);
+    }
+    out.rows.reserve(m_view.size());
+    for (int row = 0; row < m_view.size(); ++row) {
+        Row r(m_fields.size());
+        for (int f = 0; f < m_fields.size(); ++f)
+            r[f] = rowValue(row, f);
+        out.rows.append(std::move(r));
+    }
+    return out;
 }
 
 QVariant ClientDataSet::normalize(int fieldIndex, const QVariant& v) const
@@ -629,6 +693,7 @@ void ClientDataSet::append()
         throw DbError(QStringLiteral("O conjunto de dados está fechado."));
     if (isEditing())
         post();
+    materialize();
     CacheRow row;
     row.values.resize(m_fields.size());
     row.original = row.values;
@@ -653,6 +718,7 @@ void ClientDataSet::edit()
         throw DbError(QStringLiteral("O conjunto de dados está fechado."));
     if (m_current < 0 || m_current >= m_view.size())
         throw DbError(QStringLiteral("Não há registro para editar."));
+    materialize();
     m_editRow = m_view[m_current];
     m_buffer = m_rows[m_editRow].values;
     setState(State::Edit);
@@ -728,6 +794,7 @@ void ClientDataSet::deleteRecord()
         cancel();
     if (m_current < 0 || m_current >= m_view.size())
         throw DbError(QStringLiteral("Não há registro para excluir."));
+    materialize();
     const int rowIndex = m_view[m_current];
     if (m_rows[rowIndex].status == CacheRow::Inserted) {
         m_rows.remove(rowIndex);
@@ -818,6 +885,8 @@ void ClientDataSet::applyUpdates(FbTransaction& transaction)
 
 void ClientDataSet::mergeChangeLog()
 {
+    if (m_source) // read-only rows: nothing was logged
+        return;
     QVector<CacheRow> kept;
     kept.reserve(m_rows.size());
     const int currentRow = m_current >= 0 && m_current < m_view.size() ? m_view[m_current] : -1;
@@ -845,6 +914,8 @@ void ClientDataSet::mergeChangeLog()
 void ClientDataSet::cancelUpdates()
 {
     cancelPending();
+    if (m_source) // read-only rows: nothing was logged
+        return;
     m_readBack.clear();
     QVector<CacheRow> kept;
     for (auto& r : m_rows) {
@@ -866,6 +937,7 @@ void ClientDataSet::emptyDataSet()
     cancelPending();
     m_readBack.clear();
     m_rows.clear();
+    m_source.reset();
     m_view.clear();
     m_current = -1;
     Q_EMIT dataReset();

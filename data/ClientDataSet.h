@@ -11,9 +11,11 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <memory>
 #include <optional>
 
 class Provider;
+class RowSource;
 class FbTransaction;
 
 struct FieldDef {
@@ -114,6 +116,8 @@ public:
     // Values of any visible row, for grids.
     QVariant rowValue(int row, int fieldIndex) const;
     QVariant rowValue(int row, const QString& field) const;
+    // The visible rows with their fields' values, as the grid shows them.
+    ResultSet visibleRows() const;
 
     // Writes a field of the row being edited or inserted. Texts longer than
     // the field are cut to its size. Emits fieldChanged when the value differs.
@@ -181,9 +185,14 @@ private:
     // Reads the query through the provider into the rows (fields rebuilt).
     void loadRows();
     void rebuildView(int keepRowIndex = -1);
-    bool passesFilter(const Row& values) const;
+    bool passesFilter(int rowIndex) const;
     int requireField(const QString& name) const;
-    const Row* currentValues() const;
+    // The rows held, and a field's value in one of them (by row index, not
+    // view position), whether held as values or worked out by a row source.
+    int storedRowCount() const;
+    QVariant storedAt(int rowIndex, int fieldIndex) const;
+    // Turns rows worked out by a source into held values, before an edit.
+    void materialize();
     void checkRequired() const;
     QVariant normalize(int fieldIndex, const QVariant& value) const;
     // A value read from the database, typed for the field but never altered.
@@ -201,6 +210,10 @@ private:
     QHash<QString, QString> m_captions; // by upper-case field name
     QVector<FieldDef> m_fields;
     QVector<CacheRow> m_rows;
+    // A read-only list's rows, when its provider works them out on demand
+    // (m_rows is empty then), and the source column of each field.
+    std::shared_ptr<const RowSource> m_source;
+    QVector<int> m_sourceColumnOf;
     QVector<int> m_view;
     int m_current = -1;
     bool m_eof = false;

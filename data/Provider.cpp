@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/RowSource.h"
 #include "data/SqlQuery.h"
 
 Provider::Provider(SqlQuery* query, QObject* parent) : QObject(parent), m_query(query) {}
@@ -20,6 +21,11 @@ ResultSet Provider::read(const SqlParams& params)
                 break;
             }
     return rs;
+}
+
+std::shared_ptr<const RowSource> Provider::readSource(const SqlParams&)
+{
+    return nullptr;
 }
 
 Row Provider::apply(FbTransaction& transaction, const RowChange& change) const

@@ -6,7 +6,9 @@
 #include "data/FieldType.h"
 
 #include <QObject>
+#include <memory>
 
+class RowSource;
 class SqlQuery;
 class FbTransaction;
 
@@ -34,6 +36,9 @@ public:
     // Opens the query with the parameters, hands back its rows, closes it.
     // A provider that computes its rows some other way replaces this.
     virtual ResultSet read(const SqlParams& params);
+    // A read-only list's rows worked out on demand, taken by the cache in
+    // place of read(); none (the default) when the rows are read as usual.
+    virtual std::shared_ptr<const RowSource> readSource(const SqlParams& params);
 
     // Writes one change inside the transaction; throws DbError when the
     // database refuses it or the row is no longer as it was read. An insert

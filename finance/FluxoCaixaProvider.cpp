@@ -1,5 +1,6 @@
 #include "finance/FluxoCaixaProvider.h"
 
+#include "data/RowSource.h"
 #include "data/SqlQuery.h"
 #include "finance/FluxoCaixaRazao.h"
 
@@ -8,4 +9,9 @@ FluxoCaixaProvider::FluxoCaixaProvider(SqlQuery* query, QObject* parent) : Provi
 ResultSet FluxoCaixaProvider::read(const SqlParams&)
 {
     return FluxoCaixaRazao::ler(*query()->connection(), m_tipo, FluxoCaixaRazao::Origem::Sem);
+}
+
+std::shared_ptr<const RowSource> FluxoCaixaProvider::readSource(const SqlParams&)
+{
+    return FluxoCaixaRazao::lerLinhas(*query()->connection(), m_tipo, FluxoCaixaRazao::Origem::Sem);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The provider of the cash-flow list: hands the cache the ledger built by
 // FluxoCaixaRazao (the rows of SELECT * FROM CAIXA, or of
-// CAIXA_TIPO_RECEBIMENTO for one means of payment). The list is read-only, so
-// nothing is ever written back through it.
+// CAIXA_TIPO_RECEBIMENTO for one means of payment), kept compact and worked
+// out row by row as the grid shows them. The list is read-only, so nothing
+// is ever written back through it.
 
 #include "data/Provider.h"
 
@@ -17,7 +18,10 @@ public:
     void setTipoRecebimento(const std::optional<QString>& tipo) { m_tipo = tipo; }
     const std::optional<QString>& tipoRecebimento() const { return m_tipo; }
 
+    // Every row built; the cache takes readSource() instead, whose rows are
+    // worked out as the list shows them.
     ResultSet read(const SqlParams& params) override;
+    std::shared_ptr<const RowSource> readSource(const SqlParams& params) override;
 
 private:
     std::optional<QString> m_tipo;

@@ -2,13 +2,14 @@
 
 #include "data/Decimal.h"
 #include "data/FbConnection.h"
+#include "data/RowSource.h"
 #include "data/SqlQuery.h"
 
 #include <QHash>
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <limits>
-#include <span>
 #include <thread>
 #include <vector>
 
@@ -130,12 +131,16 @@ Nomes lerNomes(FbConnection& c, FbTransaction& tr)
             segundaColunaPorId(c, tr, QStringLiteral("SELECT ID, FANTASIA || ' - ' || RAZAOSOCIAL FROM FORNECEDOR"))};
 }
 
-// The account's columns in the installments' read, after the installment's.
+// The account's columns in the installments' read, after the installment's;
+// in the joined read, its order's after them.
 enum ColunaConta { CId = PValor + 1, CDescricao, CTipo, CIdEmpresa, COrigem, CIdPedido, CPedidoExiste, CIdCliente };
+
+// The order an account names, when it exists: its customer.
+using DoPedido = std::optional<QVariant>;
 
 // An account with the values its rows show: the order it came from and the
 // company name, the customer being the order's, else the account's own.
-DaConta contaDa(const FbRowView& r, const Nomes& nomes)
+DaConta contaDa(const FbRowView& r, const Nomes& nomes, const DoPedido& pedido)
 {
     DaConta d;
     d.idConta = r.value(CId);
@@ -146,9 +151,9 @@ DaConta contaDa(const FbRowView& r, const Nomes& nomes)
     d.idEmpresa = r.value(CIdEmpresa);
     d.origem = r.value(COrigem);
     QVariant idCliente;
-    if (!r.isNull(CPedidoExiste)) {
+    if (pedido) {
         d.pedido = r.value(CIdPedido);
-        idCliente = r.value(CIdCliente);
+        idCliente = *pedido;
     }
     const QString origem = d.origem.toString();
     if (origem == QLatin1String("FOR")) {
@@ -163,40 +168,57 @@ DaConta contaDa(const FbRowView& r, const Nomes& nomes)
     return d;
 }
 
-// Every account, from one read of the accounts with their orders joined.
-QHash<qint64, DaConta> lerContas(FbConnection& c, FbTransaction& tr, const Nomes& nomes)
+// The accounts the ledger names, each with its place in a list, so that a
+// row keeps a small place instead of looking its account up every time.
+// A deque: tens of thousands of accounts grow it without moving them.
+struct Contas {
+    std::deque<DaConta> lista;
+    QHash<qint64, int> lugar;
+    void guardar(qint64 id, const FbRowView& r, const Nomes& nomes, const DoPedido& pedido)
+    {
+        if (lugar.contains(id))
+            return;
+        lugar.insert(id, int(lista.size()));
+        lista.push_back(contaDa(r, nomes, pedido));
+    }
+};
+
+// Every account, and the order each names. Reading the orders apart and
+// finding them here is faster than the engine finding each one by its key.
+Contas lerContas(FbConnection& c, FbTransaction& tr, const Nomes& nomes)
 {
+    const QHash<qint64, QVariant> clienteDoPedido =
+        segundaColunaPorId(c, tr, QStringLiteral("SELECT ID, ID_CLIENTE FROM PEDIDO"));
     // The same columns at the same places as in the joined read, so one
     // reading of an account serves both.
-    QHash<qint64, DaConta> out;
+    Contas out;
     c.selectEach(QStringLiteral("SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, C.ID, C.DESCRICAO, C.TIPO, "
-                                "C.ID_EMPRESA, C.ORIGEM, C.ID_PEDIDO, PE.ID, PE.ID_CLIENTE FROM CONTA C "
-                                "LEFT JOIN PEDIDO PE ON PE.ID = C.ID_PEDIDO"),
-                 {}, &tr, [&](const FbRowView& r) { out.insert(r.integer(CId), contaDa(r, nomes)); });
+                                "C.ID_EMPRESA, C.ORIGEM, C.ID_PEDIDO FROM CONTA C"),
+                 {}, &tr, [&](const FbRowView& r) {
+                     DoPedido pedido;
+                     if (!r.isNull(CIdPedido)) {
+                         const auto found = clienteDoPedido.constFind(r.integer(CIdPedido));
+                         if (found != clienteDoPedido.constEnd())
+                             pedido = *found;
+                     }
+                     out.guardar(r.integer(CId), r, nomes, pedido);
+                 });
     return out;
 }
 
-// Ledger order of the installments, as indexes into them: a payment date
-// first, then by that date or the due date (none first), then by ID.
-QVector<int> ordemDoRazao(const std::vector<Parcela>& parcelas)
+// Ledger order: a payment date first, then by that date or the due date
+// (none first), then by ID.
+bool antesNoRazao(const Parcela& a, const Parcela& b)
 {
-    QVector<int> ordem(qsizetype(parcelas.size()));
-    for (int i = 0; i < ordem.size(); ++i)
-        ordem[i] = i;
-    std::sort(ordem.begin(), ordem.end(), [&parcelas](int ia, int ib) {
-        const Parcela& a = parcelas[size_t(ia)];
-        const Parcela& b = parcelas[size_t(ib)];
-        const bool abertaA = a.pagto == Parcela::SemData;
-        const bool abertaB = b.pagto == Parcela::SemData;
-        if (abertaA != abertaB)
-            return !abertaA;
-        const qint64 dataA = abertaA ? a.venc : a.pagto;
-        const qint64 dataB = abertaB ? b.venc : b.pagto;
-        if (dataA != dataB)
-            return dataA < dataB; // no date sorts first
-        return a.id < b.id;
-    });
-    return ordem;
+    const bool abertaA = a.pagto == Parcela::SemData;
+    const bool abertaB = b.pagto == Parcela::SemData;
+    if (abertaA != abertaB)
+        return !abertaA;
+    const qint64 dataA = abertaA ? a.venc : a.pagto;
+    const qint64 dataB = abertaB ? b.venc : b.pagto;
+    if (dataA != dataB)
+        return dataA < dataB; // no date sorts first
+    return a.id < b.id;
 }
 
 // The running balance, in centavos. It is added up wider than the engine's
@@ -204,15 +226,14 @@ QVector<int> ordemDoRazao(const std::vector<Parcela>& parcelas)
 // as such rather than wrapping round.
 using Centavos = __int128;
 
-// A row's running balance as the procedure writes it: every figure its
-// NUMERIC column holds (64 bits of centavos, wider than a stored amount may
-// be), or null past that, where the procedure itself gives up.
-QVariant saldoDaLinha(Centavos saldo)
+// A row's balance as kept: every figure the procedure's NUMERIC column
+// holds (64 bits of centavos, wider than a stored amount may be), or
+// SaldoNulo past that, where the procedure itself gives up.
+constexpr qint64 SaldoNulo = std::numeric_limits<qint64>::min();
+qint64 saldoGuardado(Centavos saldo)
 {
-    constexpr Centavos limite = std::numeric_limits<std::int64_t>::max();
-    if (saldo > limite || saldo < -limite)
-        return {};
-    return QVariant::fromValue(Decimal::fromCents(std::int64_t(saldo)));
+    constexpr Centavos limite = std::numeric_limits<qint64>::max();
+    return saldo > limite || saldo < -limite ? SaldoNulo : qint64(saldo);
 }
 
 // An amount at the column's scale, in centavos (as the engine rounds a
@@ -229,74 +250,72 @@ QVariant dataOuNulo(qint64 julianDay)
     return julianDay == Parcela::SemData ? QVariant() : QVariant(QDate::fromJulianDay(julianDay));
 }
 
-// Builds the ledger rows at positions [de, ate) from the installments in
-// `ordem`, with each one's account values and the running balance, counted
-// on from what the rows before `de` came to.
-// Each thread allocates the rows it builds, so the two never wait on each
-// other's memory. The vectors are reached through spans: the threads share
-// them, and a non-const QVector access could try to detach.
-struct Fonte {
-    int colunas;
-    std::span<const Parcela> parcelas;
-    std::span<const int> ordem;
-    const QHash<qint64, DaConta>& contas;
-    const Textos& textos;
-    int escalaValor;
-    Centavos saldoInicial; // what the rows before this part came to
+// A ledger row as kept: its installment, the place of its account (-1:
+// none) and the running balance up to it.
+struct Linha {
+    Parcela parcela;
+    qint64 saldo = 0;
+    int conta = -1;
 };
 
-// A thread's own copy of a value that most rows share: two threads adding
-// references to one shared string would fight over its counter.
-QVariant copiaPropria(const QVariant& v)
-{
-    if (v.typeId() != QMetaType::QString)
-        return v;
-    const QString texto = v.toString();
-    return QString(texto.constData(), texto.size());
-}
-
-void montar(std::span<Row> linhas, const Fonte& f, int de, int ate)
-{
-    const QVariant entrada = QStringLiteral("ENTRADA");
-    const QVariant saida = QStringLiteral("SAIDA");
-    QVector<QVariant> textos;
-    for (int i = 0; i < f.textos.quantos(); ++i)
-        textos.append(copiaPropria(f.textos.valor(i)));
-    const DaConta semConta;
-    Centavos saldo = f.saldoInicial;
-    for (int i = de; i < ate; ++i) {
-        const Parcela& p = f.parcelas[size_t(f.ordem[size_t(i)])];
-        const DaConta* d = &semConta;
-        if (!p.semIdConta) {
-            const auto found = f.contas.constFind(p.idConta);
-            if (found != f.contas.constEnd())
-                d = &*found;
-        }
-        // The amount paid, else the amount due; an empty one counts as zero.
-        if (!p.semValor)
-            saldo += d->sinal * centavos(p.valor, f.escalaValor);
-        Row r(f.colunas);
-        r[7] = saldoDaLinha(saldo);
-        r[0] = int(p.id);
-        r[1] = d->fatura;
-        r[2] = dataOuNulo(p.venc);
-        r[3] = dataOuNulo(p.pagto);
-        r[4] = d->sinal > 0 ? entrada : saida;
-        r[5] = d->tipo;
-        if (!p.semValor)
-            r[6] = QVariant::fromValue(Decimal::fromScaled(p.valor, f.escalaValor));
-        r[8] = i + 1;
-        r[9] = d->pedido;
-        r[10] = d->empresa;
-        r[11] = textos[p.tipoRecebimento];
-        r[12] = d->idEmpresa;
-        r[13] = textos[p.status];
-        r[14] = d->idConta;
-        if (f.colunas > 15)
-            r[15] = d->origem;
-        linhas[size_t(i)] = std::move(r);
+// The ledger as read, in ledger order: each row's values are worked out when
+// the list asks for them, from the installment and its account.
+class RazaoLido final : public RowSource {
+public:
+    RazaoLido(Origem origem, int escalaValor, std::vector<Linha> lidas, Textos textos, Contas contas)
+        : linhas(std::move(lidas)), m_origem(origem), m_escalaValor(escalaValor), m_textos(std::move(textos)),
+          m_contas(std::move(contas.lista))
+    {
     }
-}
+
+    std::vector<Linha> linhas;
+
+    QVector<ColumnInfo> columns() const override { return colunas(m_origem); }
+    int rowCount() const override { return int(linhas.size()); }
+
+    QVariant value(int row, int column) const override
+    {
+        static const QVariant entrada = QStringLiteral("ENTRADA");
+        static const QVariant saida = QStringLiteral("SAIDA");
+        static const DaConta semConta;
+        const Linha& l = linhas[size_t(row)];
+        const Parcela& p = l.parcela;
+        const DaConta& d = l.conta >= 0 ? m_contas[size_t(l.conta)] : semConta;
+        switch (column) {
+        case 0: return int(p.id);
+        case 1: return d.fatura;
+        case 2: return dataOuNulo(p.venc);
+        case 3: return dataOuNulo(p.pagto);
+        case 4: return d.sinal > 0 ? entrada : saida;
+        case 5: return d.tipo;
+        case 6: return p.semValor ? QVariant() : QVariant::fromValue(Decimal::fromScaled(p.valor, m_escalaValor));
+        case 7: return l.saldo == SaldoNulo ? QVariant() : QVariant::fromValue(Decimal::fromCents(l.saldo));
+        case 8: return row + 1;
+        case 9: return d.pedido;
+        case 10: return d.empresa;
+        case 11: return m_textos.valor(p.tipoRecebimento);
+        case 12: return d.idEmpresa;
+        case 13: return m_textos.valor(p.status);
+        case 14: return d.idConta;
+        case 15: return m_origem == Origem::Com ? d.origem : QVariant();
+        default: return {};
+        }
+    }
+
+    // The account an installment names, when the ledger knows it.
+    int lugarDaConta(const Parcela& p, const QHash<qint64, int>& lugar) const
+    {
+        return p.semIdConta ? -1 : lugar.value(p.idConta, -1);
+    }
+    int sinal(int conta) const { return conta >= 0 ? m_contas[size_t(conta)].sinal : 0; }
+    int escalaValor() const { return m_escalaValor; }
+
+private:
+    Origem m_origem;
+    int m_escalaValor;
+    Textos m_textos;
+    std::deque<DaConta> m_contas;
+};
 
 } // namespace
 
@@ -323,11 +342,10 @@ QVector<ColumnInfo> colunas(Origem origem)
     return todas;
 }
 
-ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento, Origem origem)
+std::shared_ptr<const RowSource> lerLinhas(FbConnection& c, const std::optional<QString>& tipoRecebimento,
+                                           Origem origem)
 {
-    // All reads in one snapshot, so the rows agree with each other; then
-    // each of two threads builds half of the rows. The database is only ever
-    // used from this thread.
+    // All reads in one snapshot, so the rows agree with each other.
     FbTransaction tr(c, FbTransaction::Isolation::ReadOnlySnapshot);
     // For one means of payment, each installment comes with its account
     // joined on the server (one fetch per installment, an account's values
@@ -349,8 +367,8 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento, Or
     } else {
         sqlParcelas += QStringLiteral(" FROM PARCELA P");
     }
-    std::vector<Parcela> parcelas;
-    QHash<qint64, DaConta> contas;
+    std::vector<Linha> linhas;
+    Contas contas;
     Textos textos;
     int escalaValor = -2;
     c.selectEach(sqlParcelas, params, &tr, [&](const FbRowView& l) {
@@ -369,47 +387,47 @@ ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento, Or
         if (!p.semValor)
             p.valor = l.integer(PValor);
         escalaValor = l.scale(PValor);
-        if (juntarContas && !l.isNull(CId)) {
-            const qint64 idConta = l.integer(CId);
-            if (!contas.contains(idConta))
-                contas.insert(idConta, contaDa(l, nomes));
-        }
-        parcelas.push_back(p);
+        if (juntarContas && !l.isNull(CId))
+            contas.guardar(l.integer(CId), l, nomes,
+                           l.isNull(CPedidoExiste) ? DoPedido() : DoPedido(l.value(CIdCliente)));
+        linhas.push_back({p});
     });
-    QVector<int> ordem;
-    EmParalelo ordenar([&] { ordem = ordemDoRazao(parcelas); });
+    EmParalelo ordenar([&] {
+        std::sort(linhas.begin(), linhas.end(),
+                  [](const Linha& a, const Linha& b) { return antesNoRazao(a.parcela, b.parcela); });
+    });
     if (!juntarContas)
         contas = lerContas(c, tr, nomes);
     tr.commit();
     ordenar.esperar();
 
-    const int n = int(ordem.size());
-    const int meio = n / 2;
-    // What the first half comes to, so that each thread writes its rows'
-    // balances as it goes: a sum over plain numbers, no row touched twice.
-    Centavos primeiraMetade = 0;
-    for (int i = 0; i < meio; ++i) {
-        const Parcela& p = parcelas[size_t(ordem[i])];
-        if (p.semValor || p.semIdConta)
-            continue;
-        const auto conta = contas.constFind(p.idConta);
-        if (conta != contas.constEnd())
-            primeiraMetade += conta->sinal * centavos(p.valor, escalaValor);
+    const QHash<qint64, int> lugar = std::move(contas.lugar);
+    auto razao = std::make_shared<RazaoLido>(origem, escalaValor, std::move(linhas), std::move(textos),
+                                             std::move(contas));
+    Centavos saldo = 0;
+    for (Linha& l : razao->linhas) {
+        l.conta = razao->lugarDaConta(l.parcela, lugar);
+        // The amount paid, else the amount due; an empty one counts as zero.
+        if (!l.parcela.semValor)
+            saldo += razao->sinal(l.conta) * centavos(l.parcela.valor, escalaValor);
+        l.saldo = saldoGuardado(saldo);
     }
-    QVector<Row> linhas(n);
-    const std::span<Row> destino(linhas.data(), size_t(n));
-    const int ncolunas = origem == Origem::Com ? 16 : 15;
-    const std::span<const Parcela> todas(parcelas);
-    const std::span<const int> posicoes(ordem.constData(), size_t(n));
-    const Fonte inicio{ncolunas, todas, posicoes, contas, textos, escalaValor, 0};
-    const Fonte fim{ncolunas, todas, posicoes, contas, textos, escalaValor, primeiraMetade};
-    EmParalelo paralelo([&] { montar(destino, inicio, 0, meio); });
-    montar(destino, fim, meio, n);
-    paralelo.esperar();
+    return razao;
+}
 
+ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento, Origem origem)
+{
+    const std::shared_ptr<const RowSource> razao = lerLinhas(c, tipoRecebimento, origem);
     ResultSet out;
-    out.columns = colunas(origem);
-    out.rows = std::move(linhas);
+    out.columns = razao->columns();
+    const int ncolunas = int(out.columns.size());
+    out.rows.reserve(razao->rowCount());
+    for (int row = 0; row < razao->rowCount(); ++row) {
+        Row r(ncolunas);
+        for (int col = 0; col < ncolunas; ++col)
+            r[col] = razao->value(row, col);
+        out.rows.append(std::move(r));
+    }
     return out;
 }
 

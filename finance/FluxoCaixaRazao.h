@@ -9,9 +9,11 @@
 #include "data/FieldType.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class FbConnection;
+class RowSource;
 
 namespace FluxoCaixaRazao {
 
@@ -31,6 +33,11 @@ QVector<ColumnInfo> colunas(Origem origem = Origem::Com);
 // shown as the procedure shows it, also past the largest amount a column
 // stores, and is null only past what the procedure itself can count.
 // All tables are read in one snapshot, so the rows agree with each other.
+// The rows are kept compact and each value is worked out when asked for
+// (what the cash-flow list shows); ler() builds every row.
+std::shared_ptr<const RowSource> lerLinhas(FbConnection& connection,
+                                           const std::optional<QString>& tipoRecebimento = std::nullopt,
+                                           Origem origem = Origem::Com);
 ResultSet ler(FbConnection& connection, const std::optional<QString>& tipoRecebimento = std::nullopt,
               Origem origem = Origem::Com);
 

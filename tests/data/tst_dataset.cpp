@@ -7,6 +7,7 @@
 #include "data/FbConnection.h"
 #include "data/FilterExpression.h"
 #include "data/Provider.h"
+#include "data/RowSource.h"
 #include "data/SqlQuery.h"
 #include "tests/support/TestDatabase.h"
 
@@ -23,6 +24,47 @@ struct Chain {
     {
         cds.setProvider(&dsp);
     }
+};
+
+// A read-only list whose rows are worked out on demand: ID (read as a
+// 64-bit number for an INTEGER column), NOME and VALOR (in centavos), one
+// row per name. Counts the values asked for.
+class NomesSource : public RowSource {
+public:
+    explicit NomesSource(QStringList nomes) : m_nomes(std::move(nomes)) {}
+    QVector<ColumnInfo> columns() const override
+    {
+        QVector<ColumnInfo> c(3);
+        c[0].name = QStringLiteral("ID");
+        c[0].type = FieldType::Integer;
+        c[1].name = QStringLiteral("NOME");
+        c[1].type = FieldType::String;
+        c[1].size = 20;
+        c[2].name = QStringLiteral("VALOR");
+        c[2].type = FieldType::Decimal;
+        return c;
+    }
+    int rowCount() const override { return int(m_nomes.size()); }
+    QVariant value(int row, int column) const override
+    {
+        ++asked;
+        switch (column) {
+        case 0: return qlonglong(row + 1);
+        case 1: return m_nomes[row];
+        default: return QVariant::fromValue(Decimal::fromCents(100 * (row + 1)));
+        }
+    }
+    mutable int asked = 0;
+
+private:
+    QStringList m_nomes;
+};
+
+class SourceProvider : public Provider {
+public:
+    SourceProvider() : Provider(nullptr) {}
+    std::shared_ptr<const RowSource> readSource(const SqlParams&) override { return next; }
+    std::shared_ptr<NomesSource> next;
 };
 
 void addCustomer(TestSession& s, int id, const QString& fantasia, const QString& razao, const QString& cnpj,
@@ -378,6 +420,66 @@ private Q_SLOTS:
         c.cds.open();
         QVERIFY_THROWS_EXCEPTION(DbError, c.cds.setFilter("FANTASIA LIKE '%A"));
         QVERIFY_THROWS_EXCEPTION(DbError, c.cds.setFilter("NAOEXISTE = 1"));
+    }
+
+    // A list whose rows are worked out on demand reads like any other: it
+    // asks for no value on opening, filters, locates and sums through the
+    // source, and an edit first takes every row as held values.
+    void rowsWorkedOutOnDemand()
+    {
+        SourceProvider dsp;
+        dsp.next = std::make_shared<NomesSource>(QStringList{QStringLiteral("ANA"), QStringLiteral("BIA"),
+                                                             QStringLiteral("CAIO"), QStringLiteral("DORA")});
+        const std::shared_ptr<NomesSource> source = dsp.next;
+        ClientDataSet cds;
+        cds.setProvider(&dsp);
+        cds.addAggregate("TOTAL", "SUM(VALOR)");
+        cds.open();
+        QCOMPARE(cds.rowCount(), 4);
+        QVERIFY2(source->asked <= 3, "opening asks at most for the current row");
+        QCOMPARE(cds.value("ID").typeId(), int(QMetaType::Int)); // in the field's stored form
+        QCOMPARE(cds.rowValue(2, "NOME").toString(), QStringLiteral("CAIO"));
+        QCOMPARE(cds.aggregateValue("TOTAL").value<Decimal>().cents(), 1000LL);
+        QVERIFY(cds.locate("NOME", QStringLiteral("DORA")));
+        QCOMPARE(cds.recNo(), 3);
+        QCOMPARE(cds.oldValue("ID").toInt(), 4);
+        cds.setFilter("NOME LIKE '%A' AND ID > 1");
+        cds.setFiltered(true);
+        QCOMPARE(cds.rowCount(), 2); // BIA, DORA
+        QCOMPARE(cds.rowValue(1, "NOME").toString(), QStringLiteral("DORA"));
+        QCOMPARE(cds.aggregateValue("TOTAL").value<Decimal>().cents(), 600LL);
+        QVERIFY(!cds.hasChanges());
+        cds.cancelUpdates(); // nothing logged: the view and row stay
+        QCOMPARE(cds.rowCount(), 2);
+
+        // Editing a row keeps every other row and the view as they were.
+        cds.setRecNo(1);
+        cds.edit();
+        cds.setValue("NOME", QStringLiteral("DORALINA"));
+        cds.post();
+        QCOMPARE(cds.changeCount(), 1);
+        QCOMPARE(cds.value("NOME").toString(), QStringLiteral("DORALINA"));
+        QCOMPARE(cds.oldValue("NOME").toString(), QStringLiteral("DORA"));
+        cds.setFiltered(false);
+        QCOMPARE(cds.rowCount(), 4);
+        QCOMPARE(cds.rowValue(0, "NOME").toString(), QStringLiteral("ANA"));
+        const int askedAfterEdit = source->asked;
+        cds.deleteRecord();
+        cds.append();
+        cds.setValue("ID", 9);
+        cds.post();
+        QCOMPARE(source->asked, askedAfterEdit); // held values from the edit on
+        cds.cancelUpdates();
+        QCOMPARE(cds.rowCount(), 4);
+        QCOMPARE(cds.rowValue(3, "NOME").toString(), QStringLiteral("DORA"));
+
+        // A refresh takes the provider's new rows, again on demand.
+        dsp.next = std::make_shared<NomesSource>(QStringList{QStringLiteral("EVA")});
+        cds.refresh();
+        QCOMPARE(cds.rowCount(), 1);
+        QCOMPARE(cds.value("NOME").toString(), QStringLiteral("EVA"));
+        cds.close();
+        QVERIFY(source.use_count() == 1 && dsp.next.use_count() == 1); // a closed list holds no rows
     }
 
     void parametersAndRefresh()

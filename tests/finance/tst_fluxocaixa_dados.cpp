@@ -6,12 +6,14 @@
 
 #include "session/Tdm.h"
 #include "session/VerificaEstruturaBD.h"
+#include "data/ClientDataSet.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/SqlQuery.h"
 #include "db/DatabaseScripts.h"
 #include "finance/FluxoCaixaCliente.h"
 #include "finance/FluxoCaixaFiguras.h"
+#include "finance/FluxoCaixaProvider.h"
 #include "finance/FluxoCaixaRazao.h"
 #include "tests/support/TestDatabase.h"
 
@@ -122,15 +124,26 @@ public:
         QCOMPARE(mine.receberHoje, ref.receberHoje);
         if (!m_irregular)
             QVERIFY(!mine.saldoDoRazao); // the totals answered, not the ledger
-        compareLedgers(FluxoCaixaRazao::ler(c), c.select(QStringLiteral("SELECT * FROM CAIXA")),
-                       QStringLiteral("CAIXA"));
+        const ResultSet caixa = c.select(QStringLiteral("SELECT * FROM CAIXA"));
+        compareLedgers(FluxoCaixaRazao::ler(c), caixa, QStringLiteral("CAIXA"));
+        // And as the list holds it, row by row on demand.
+        SqlQuery sql(&c, QStringLiteral("SELECT * FROM CAIXA"));
+        FluxoCaixaProvider dsp(&sql);
+        ClientDataSet lista;
+        lista.setProvider(&dsp);
+        lista.open();
+        compareLedgers(lista.visibleRows(), caixa, QStringLiteral("lista"));
         QStringList tipos = Tipos;
         tipos << QString() << QStringLiteral("BOLETO") << QStringLiteral("pix");
         for (const QString& t : tipos) {
             QCOMPARE(FluxoCaixaFiguras::ler(c, t).saldo, FluxoCaixaFiguras::lerDoRazao(c, t).saldo);
             SqlParams p;
             p.set(QStringLiteral("T"), t);
-            compareLedgers(FluxoCaixaRazao::ler(c, t), c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO(:T)"), p), t);
+            const ResultSet doTipo = c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO(:T)"), p);
+            compareLedgers(FluxoCaixaRazao::ler(c, t), doTipo, t);
+            dsp.setTipoRecebimento(t);
+            lista.refresh();
+            compareLedgers(lista.visibleRows(), doTipo, QStringLiteral("lista ") + t);
         }
     }
 

@@ -174,6 +174,14 @@ int main(int argc, char** argv)
                 cds.setRecNo(semana);
         };
         row(QStringLiteral("lista aberta (primeiras linhas na grade)"), abrirLista);
+        // The same ratio with the base timed right before each opening, so
+        // that a machine growing busier during the run does not skew it.
+        const BenchTiming lado = timeSelfTimedRuns(runs, [&] {
+            const double b = timeRuns(1, [&] { c.select(QStringLiteral("SELECT COUNT(*) FROM PARCELA")); }).median;
+            return timeRuns(1, abrirLista).median / b;
+        });
+        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("  lista ÷ base medida junto (x base)"), -44)
+                   .arg(lado.best, 10, 'f', 1).arg(lado.median, 11, 'f', 1);
         dsp.setTipoRecebimento(pix);
         row(QStringLiteral("lista aberta no tipo PIX"), abrirLista);
         // What the open list holds: the memory it takes over a closed one.

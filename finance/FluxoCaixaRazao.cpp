@@ -71,7 +71,7 @@ enum ColunaParcela { PId, PIdConta, PVenc, PPagto, PStatus, PTipoRecebimento, PV
 // One installment as the ledger needs it, read straight from the fetch
 // buffer: plain numbers, and its two short texts as places in a table of the
 // few distinct ones, so a hundred thousand rows cost no variant and no
-// string each until their ledger row is built.
+// string each: their values are made only when the list asks for them.
 struct Parcela {
     static constexpr qint64 SemData = std::numeric_limits<qint64>::min();
     qint64 id = 0;
@@ -104,7 +104,6 @@ public:
         return int(m_valores.size() - 1);
     }
     const QVariant& valor(int lugar) const { return m_valores[lugar]; }
-    int quantos() const { return int(m_valores.size()); }
 
 private:
     QVector<QByteArray> m_bytes;  // m_bytes[i] is the text of m_valores[i + 1]

@@ -8,10 +8,10 @@ FluxoCaixaProvider::FluxoCaixaProvider(SqlQuery* query, QObject* parent) : Provi
 
 ResultSet FluxoCaixaProvider::read(const SqlParams&)
 {
-    return FluxoCaixaRazao::ler(*query()->connection(), m_tipo, FluxoCaixaRazao::Origem::Sem);
+    return FluxoCaixaRazao::ler(*query()->connection(), m_tipo);
 }
 
 std::shared_ptr<const RowSource> FluxoCaixaProvider::readSource(const SqlParams&)
 {
-    return FluxoCaixaRazao::lerLinhas(*query()->connection(), m_tipo, FluxoCaixaRazao::Origem::Sem);
+    return FluxoCaixaRazao::lerLinhas(*query()->connection(), m_tipo);
 }

@@ -261,23 +261,32 @@ struct Linha {
 // the list asks for them, from the installment and its account.
 class RazaoLido final : public RowSource {
 public:
-    RazaoLido(Origem origem, int escalaValor, std::vector<Linha> lidas, Textos textos, Contas contas)
-        : linhas(std::move(lidas)), m_origem(origem), m_escalaValor(escalaValor), m_textos(std::move(textos)),
+    // Takes the installments in ledger order and writes each one's account
+    // and running balance.
+    RazaoLido(int escalaValor, std::vector<Linha> linhas, Textos textos, Contas contas)
+        : m_escalaValor(escalaValor), m_linhas(std::move(linhas)), m_textos(std::move(textos)),
           m_contas(std::move(contas.lista))
     {
+        Centavos saldo = 0;
+        for (Linha& l : m_linhas) {
+            const Parcela& p = l.parcela;
+            l.conta = p.semIdConta ? -1 : contas.lugar.value(p.idConta, -1);
+            // The amount paid, else the amount due; an empty one counts as zero.
+            if (!p.semValor && l.conta >= 0)
+                saldo += m_contas[size_t(l.conta)].sinal * centavos(p.valor, m_escalaValor);
+            l.saldo = saldoGuardado(saldo);
+        }
     }
 
-    std::vector<Linha> linhas;
-
-    QVector<ColumnInfo> columns() const override { return colunas(m_origem); }
-    int rowCount() const override { return int(linhas.size()); }
+    QVector<ColumnInfo> columns() const override { return colunas(); }
+    int rowCount() const override { return int(m_linhas.size()); }
 
     QVariant value(int row, int column) const override
     {
         static const QVariant entrada = QStringLiteral("ENTRADA");
         static const QVariant saida = QStringLiteral("SAIDA");
         static const DaConta semConta;
-        const Linha& l = linhas[size_t(row)];
+        const Linha& l = m_linhas[size_t(row)];
         const Parcela& p = l.parcela;
         const DaConta& d = l.conta >= 0 ? m_contas[size_t(l.conta)] : semConta;
         switch (column) {
@@ -296,31 +305,23 @@ public:
         case 12: return d.idEmpresa;
         case 13: return m_textos.valor(p.status);
         case 14: return d.idConta;
-        case 15: return m_origem == Origem::Com ? d.origem : QVariant();
+        case 15: return d.origem;
         default: return {};
         }
     }
 
-    // The account an installment names, when the ledger knows it.
-    int lugarDaConta(const Parcela& p, const QHash<qint64, int>& lugar) const
-    {
-        return p.semIdConta ? -1 : lugar.value(p.idConta, -1);
-    }
-    int sinal(int conta) const { return conta >= 0 ? m_contas[size_t(conta)].sinal : 0; }
-    int escalaValor() const { return m_escalaValor; }
-
 private:
-    Origem m_origem;
     int m_escalaValor;
+    std::vector<Linha> m_linhas;
     Textos m_textos;
     std::deque<DaConta> m_contas;
 };
 
 } // namespace
 
-QVector<ColumnInfo> colunas(Origem origem)
+QVector<ColumnInfo> colunas()
 {
-    QVector<ColumnInfo> todas = {coluna("ID", FieldType::Integer),
+    return {coluna("ID", FieldType::Integer),
             coluna("FATURA", FieldType::String, 100),
             coluna("DATA_VENC", FieldType::Date),
             coluna("DATA_PAGTO", FieldType::Date),
@@ -336,13 +337,9 @@ QVector<ColumnInfo> colunas(Origem origem)
             coluna("STATUS", FieldType::String, 20),
             coluna("ID_CONTA", FieldType::Integer),
             coluna("ORIGEM", FieldType::FixedString, 3)};
-    if (origem == Origem::Sem)
-        todas.removeLast();
-    return todas;
 }
 
-std::shared_ptr<const RowSource> lerLinhas(FbConnection& c, const std::optional<QString>& tipoRecebimento,
-                                           Origem origem)
+std::shared_ptr<const RowSource> lerLinhas(FbConnection& c, const std::optional<QString>& tipoRecebimento)
 {
     // All reads in one snapshot, so the rows agree with each other.
     FbTransaction tr(c, FbTransaction::Isolation::ReadOnlySnapshot);
@@ -399,24 +396,12 @@ std::shared_ptr<const RowSource> lerLinhas(FbConnection& c, const std::optional<
         contas = lerContas(c, tr, nomes);
     tr.commit();
     ordenar.esperar();
-
-    const QHash<qint64, int> lugar = std::move(contas.lugar);
-    auto razao = std::make_shared<RazaoLido>(origem, escalaValor, std::move(linhas), std::move(textos),
-                                             std::move(contas));
-    Centavos saldo = 0;
-    for (Linha& l : razao->linhas) {
-        l.conta = razao->lugarDaConta(l.parcela, lugar);
-        // The amount paid, else the amount due; an empty one counts as zero.
-        if (!l.parcela.semValor)
-            saldo += razao->sinal(l.conta) * centavos(l.parcela.valor, escalaValor);
-        l.saldo = saldoGuardado(saldo);
-    }
-    return razao;
+    return std::make_shared<RazaoLido>(escalaValor, std::move(linhas), std::move(textos), std::move(contas));
 }
 
-ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento, Origem origem)
+ResultSet ler(FbConnection& c, const std::optional<QString>& tipoRecebimento)
 {
-    const std::shared_ptr<const RowSource> razao = lerLinhas(c, tipoRecebimento, origem);
+    const std::shared_ptr<const RowSource> razao = lerLinhas(c, tipoRecebimento);
     ResultSet out;
     out.columns = razao->columns();
     const int ncolunas = int(out.columns.size());

@@ -17,13 +17,8 @@ class RowSource;
 
 namespace FluxoCaixaRazao {
 
-// Whether the rows carry the ledger's last column, ORIGEM: the list does not
-// show it, and rows built without it need no trimming when the list takes them.
-enum class Origem { Com, Sem };
-
-// The sixteen columns of the ledger row, in the procedures' order (fifteen
-// without ORIGEM).
-QVector<ColumnInfo> colunas(Origem origem = Origem::Com);
+// The sixteen columns of the ledger row, in the procedures' order.
+QVector<ColumnInfo> colunas();
 
 // Every installment (no type), or only those settled with `tipoRecebimento`
 // (plain SQL equality, as the per-type procedure compares), in ledger order:
@@ -36,9 +31,7 @@ QVector<ColumnInfo> colunas(Origem origem = Origem::Com);
 // The rows are kept compact and each value is worked out when asked for
 // (what the cash-flow list shows); ler() builds every row.
 std::shared_ptr<const RowSource> lerLinhas(FbConnection& connection,
-                                           const std::optional<QString>& tipoRecebimento = std::nullopt,
-                                           Origem origem = Origem::Com);
-ResultSet ler(FbConnection& connection, const std::optional<QString>& tipoRecebimento = std::nullopt,
-              Origem origem = Origem::Com);
+                                           const std::optional<QString>& tipoRecebimento = std::nullopt);
+ResultSet ler(FbConnection& connection, const std::optional<QString>& tipoRecebimento = std::nullopt);
 
 } // namespace FluxoCaixaRazao

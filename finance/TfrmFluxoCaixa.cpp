@@ -44,7 +44,9 @@ const QString kCorPagarHoje = QStringLiteral("QLineEdit { font-size: 15pt; font-
 QVector<FieldDef> camposFluxoCaixa()
 {
     QVector<FieldDef> campos;
-    for (const ColumnInfo& c : FluxoCaixaRazao::colunas(FluxoCaixaRazao::Origem::Sem)) {
+    for (const ColumnInfo& c : FluxoCaixaRazao::colunas()) {
+        if (c.name == QLatin1String("ORIGEM"))
+            continue;
         const bool dinheiro = c.name == QLatin1String("VALOR") || c.name == QLatin1String("SALDO_ACUMULADO");
         campos.append(FieldDef::make(c.name, c.type, c.size, dinheiro));
     }

@@ -5,7 +5,6 @@
 #include "session/Tdm.h"
 #include "ui/MessageService.h"
 
-
 namespace RestauracaoNaPartida {
 
 bool faltaOBanco(const AppConfig& config)

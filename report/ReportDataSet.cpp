@@ -22,15 +22,8 @@ std::shared_ptr<const ReportDataSet> reportDataSetOf(const ClientDataSet& cache)
     for (const FieldDef& f : cache.fields())
         fields.append(f.name);
     auto set = std::make_shared<TableReportDataSet>(fields);
-    if (!cache.isActive())
-        return set;
-    for (int row = 0; row < cache.rowCount(); ++row) {
-        QVector<QVariant> values;
-        values.reserve(fields.size());
-        for (int f = 0; f < fields.size(); ++f)
-            values.append(cache.rowValue(row, f));
+    for (const Row& values : cache.visibleRows().rows)
         set->addRow(values);
-    }
     return set;
 }
 

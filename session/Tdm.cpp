@@ -6,7 +6,6 @@
 #include "data/DbError.h"
 #include "ui/MessageService.h"
 
-
 Tdm* dm = nullptr;
 
 const QString Tdm::LoginPadrao = QStringLiteral("PADRAO");

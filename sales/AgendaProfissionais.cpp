@@ -9,7 +9,7 @@
 namespace AgendaProfissionais {
 
 namespace {
-int minutos(const QTime& t)
+int minutoDoDia(const QTime& t)
 {
     return t.hour() * 60 + t.minute();
 }
@@ -31,7 +31,7 @@ QString expressaoProfissional()
 
 bool sobrepoe(const Intervalo& a, const Intervalo& b)
 {
-    return minutos(a.inicio) < minutos(b.fim) && minutos(b.inicio) < minutos(a.fim);
+    return minutoDoDia(a.inicio) < minutoDoDia(b.fim) && minutoDoDia(b.inicio) < minutoDoDia(a.fim);
 }
 
 QString motivoDuracaoInvalida(int duracao, int minutosDoHorario, int minutosDoDia)
@@ -46,8 +46,8 @@ QString motivoDuracaoInvalida(int duracao, int minutosDoHorario, int minutosDoDi
 
 QString motivoFimForaDoDia(const QTime& inicio, int duracao, const QTime& ultimoHorario, int minutosDoHorario)
 {
-    const int fim = minutos(inicio) + duracao;
-    const int fimDoDia = minutos(ultimoHorario) + minutosDoHorario;
+    const int fim = minutoDoDia(inicio) + duracao;
+    const int fimDoDia = minutoDoDia(ultimoHorario) + minutosDoHorario;
     if (fim <= fimDoDia)
         return {};
     return QStringLiteral("O serviço de %1 minutos começando às %2 terminaria às %3, depois do último horário da "
@@ -67,7 +67,7 @@ QString mensagemOcupado(const QString& cliente, const QString& profissional, con
 int Horarios::linhaDe(const QTime& hora) const
 {
     int linha = -1;
-    for (int i = 0; i < lista.size() && minutos(lista[i].hora) <= minutos(hora); ++i)
+    for (int i = 0; i < lista.size() && minutoDoDia(lista[i].hora) <= minutoDoDia(hora); ++i)
         linha = i;
     return linha;
 }
@@ -81,7 +81,7 @@ Horarios horarios(FbConnection& c)
     for (const Row& r : rs.rows) {
         const Horario item{r.value(0).toInt(), r.value(1).toTime()};
         if (!h.lista.isEmpty()) {
-            const int d = minutos(item.hora) - minutos(h.lista.last().hora);
+            const int d = minutoDoDia(item.hora) - minutoDoDia(h.lista.last().hora);
             if (d > 0 && (passo == 0 || d < passo))
                 passo = d;
         }
@@ -130,7 +130,7 @@ QVector<Agendamento> agendamentosDoDia(FbConnection& c, const QDate& dia, int mi
         const QTime hora = r.value(3).toTime();
         const QTime inicio = isNullValue(r.value(4)) ? hora : r.value(4).toTime();
         QTime fim = isNullValue(r.value(5)) ? QTime() : r.value(5).toTime();
-        if (!fim.isValid() || minutos(fim) <= minutos(inicio))
+        if (!fim.isValid() || minutoDoDia(fim) <= minutoDoDia(inicio))
             fim = inicio.addSecs(minutosDoHorario * 60LL);
         a.intervalo = {QTime(inicio.hour(), inicio.minute()), QTime(fim.hour(), fim.minute())};
         a.idCliente = r.value(6).toInt();

@@ -11,6 +11,7 @@
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
+#include "sales/AgendaDiaModel.h"
 #include "sales/AgendaLembretes.h"
 #include "sales/AgendaRules.h"
 #include "sales/TfrmLembretes.h"
@@ -506,7 +507,7 @@ void TfrmAgendaDeHorarios::btnPedidoClick()
     // appointment that another window emitted meanwhile refuses the link,
     // and the order goes with it.
     const int pedido = pedidos().EmitirPedido(int(cdsAgenda->asInteger(QStringLiteral("ID_CLIENTE"))),
-                                              [this](FbTransaction& transaction, int idPedido) {
+                                              [this, idAgenda](FbTransaction& transaction, int idPedido) {
                                                   if (!cdsAgenda->isEditing())
                                                       cdsAgenda->edit();
                                                   cdsAgenda->setValue(QStringLiteral("ID_PEDIDO"), idPedido);

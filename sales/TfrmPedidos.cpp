@@ -25,6 +25,7 @@
 #include "ui/UpperCaseInput.h"
 #include "ui/WindowPlacement.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>

@@ -13,7 +13,7 @@
 #include "sales/AgendaProfissionais.h"
 #include "sales/PedidoProfissional.h"
 #include "session/Tdm.h"
-#include "ui/Accessibility.h"
+#include "ui/MessageService.h"
 
 #include <QComboBox>
 #include <QFont>

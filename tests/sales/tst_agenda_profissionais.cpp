@@ -22,6 +22,7 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QTime, bFim);
         QFETCH(int, bProf);
         QFETCH(bool, sobrepoe);
-        Agendamento a;
+        AgendaProfissionais::Agendamento a;
         a.id = 1;
         a.idProfissional = aProf;
         a.intervalo = {aInicio, aFim};
@@ -375,7 +376,7 @@ private Q_SLOTS:
                  QStringLiteral("Este horário já está agendado para ANA CABELOS (PROFISSIONAL 01) das 15:00 às 16:30."));
         QCOMPARE(db("SELECT COUNT(*) FROM AGENDA").toInt(), 1);
         // Another professional at the same time is fine.
-        cadastrarProfissionais(1, QStringLiteral("OUTRO"));
+        m_session->exec(QStringLiteral("INSERT INTO USUARIO (ID, NOME, VENDEDOR, ATENDE_AGENDA) VALUES (11, 'OUTRO', 'T', 'T')"));
         QVERIFY(!AgendaMarcacao::gravar(b, {203, 11, kAmanha, {t("15:30"), t("16:00")}}, 30, nome,
                                         [&](FbTransaction& tb) { inserir(tb, 203, "15:30", "16:00"); })
                      .has_value());

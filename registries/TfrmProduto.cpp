@@ -85,6 +85,8 @@ void TfrmProduto::construir()
         cdsProduto->defineField(f);
     }
     cdsProduto->defineField(FieldDef::make("ID_EMP", FieldType::Integer));
+    cdsProduto->defineField(FieldDef::make("DURACAO", FieldType::Integer));
+    cdsProduto->defineField(FieldDef::make("COMISSAO", FieldType::Decimal));
     cdsProduto->setParam(QStringLiteral("ID"), 0);
 
     bindText(ui->edtCodigo, dtsProduto, QStringLiteral("ID"));

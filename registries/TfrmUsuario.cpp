@@ -52,6 +52,7 @@ TfrmUsuario::TfrmUsuario(QWidget* parent, Adiado) : TfrmBasico(parent, Adiado{})
     cdsCadastro->defineField(Campo("SENHA", FieldType::String, 100));
     cdsCadastro->defineField(Campo("TIPO", FieldType::FixedString, 1));
     cdsCadastro->defineField(Campo("ATENDE_AGENDA", FieldType::FixedString, 1));
+    cdsCadastro->defineField(Campo("COMISSAO", FieldType::Decimal));
 
     ui->lblBuscaFantasia->setText(QStringLiteral("NOME"));
     ui->lblBuscaCnpj->setText(QStringLiteral("CPF"));

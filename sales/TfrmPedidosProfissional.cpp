@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -30,11 +31,15 @@ void TfrmPedidos::criarCampoProfissional()
     rotulo->setFont(negrito);
     cbProfissional = new QComboBox(ui->btnAddItens->parentWidget());
     cbProfissional->setObjectName(QStringLiteral("cbProfissional"));
-    cbProfissional->setMinimumWidth(170);
+    cbProfissional->setMinimumWidth(150);
     cbProfissional->setEnabled(false);
     rotulo->setBuddy(cbProfissional);
-    ui->layProduto->addWidget(rotulo, 0, 6);
-    ui->layProduto->addWidget(cbProfissional, 1, 6);
+    // Under the product, so the line keeps its width.
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(rotulo);
+    linha->addWidget(cbProfissional);
+    linha->addStretch();
+    ui->layProduto->addLayout(linha, 2, 1, 1, 2);
     setTabOrder(ui->edtQtde, cbProfissional);
     setTabOrder(cbProfissional, ui->btnAddItens);
     connect(cbProfissional, &QComboBox::activated, this,

@@ -18,7 +18,7 @@ QString sql()
                                "LEFT JOIN CLIENTE C ON C.ID = P.ID_CLIENTE "
                                "LEFT JOIN PRODUTO PROD ON PROD.ID = I.ID_PRODUTO "
                                "LEFT JOIN USUARIO U ON U.ID = I.ID_PROFISSIONAL "
-                               "WHERE I.ID_PROFISSIONAL IS NOT NULL AND P.DATA_EMISS IS NOT NULL AND P.EMITIDO = 'T' "
+                               "WHERE COALESCE(I.ID_PROFISSIONAL, 0) > 0 AND P.DATA_EMISS IS NOT NULL AND P.EMITIDO = 'T' "
                                "AND %1 ")
                                .arg(RelatorioSqlPeriodo::doMes(QStringLiteral("P.DATA_EMISS")));
     return QStringLiteral(

@@ -11,6 +11,7 @@
 #include "registries/TfrmProduto.h"
 #include "registries/TfrmUsuario.h"
 #include "reports/TfrmDashboard.h"
+#include "reports/TfrmRelComissoes.h"
 #include "reports/TfrmRelProdutosMaisVendidos.h"
 #include "reports/TfrmRelVendasCliente.h"
 #include "reports/TfrmRelVendasMensal.h"
@@ -75,6 +76,7 @@ const QVector<Entry>& entries()
          modal<TfrmRelProdutosMaisVendidos>("Erro ao abrir a Relatorio de Produtos Mais Vendidos: ")},
         {"acRelVendasCliente", modal<TfrmRelVendasCliente>("Erro ao abrir a Relatorio de Vendas por Cliente: ")},
         {"acRelVendasMensal", modal<TfrmRelVendasMensal>("Erro ao abrir a Relatorio de Vendas Mensal: ")},
+        {"acRelComissoes", modal<TfrmRelComissoes>("Erro ao abrir o Relatório de Comissões: ")},
         {"acEmpresa", modal<TfrmEmpresa>("Erro ao abrir o Cadastro De Empresas: ")},
         {"acCadastroDeUsuarios", modal<TfrmUsuario>("Erro ao abrir Cadastro de Usuários: ")},
         {"acFazerCopia", modal<TfrmCopiaSeguranca>("Erro ao abrir a Cópia de Segurança: ")},

@@ -141,6 +141,12 @@ void TfrmLogin::btnConfirmarClick()
         Msg::information(QStringLiteral("Selecione a Empresa!"), this);
         return;
     }
+    if (dm->UsuarioSemSenha(ui->edtLogin->text())) {
+        Msg::information(QStringLiteral("Este usuário não tem senha e não pode entrar no sistema. Cadastre uma senha "
+                                        "para ele em \"Cadastro de Usuários\"."),
+                         this);
+        return;
+    }
     if (dm->Autenticar(ui->edtLogin->text(), ui->edtSenha->text()))
         accept();
     else

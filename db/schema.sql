@@ -263,6 +263,32 @@ CREATE TABLE LEMBRETE_MODELO (
         ON DELETE CASCADE
 );
 
+-- The agenda by professional and the commissions; the start-up upgrade adds
+-- them to older databases. A professional is a user marked VENDEDOR;
+-- ATENDE_AGENDA gives them a column in the agenda and COMISSAO their default
+-- percent. A service has its DURACAO in minutes and may override the
+-- percent. An order item keeps who did it and the percent in effect then.
+-- A booking keeps its professional in ID_USUARIO and its service in
+-- ID_PRODUTO, with HORA_INICIO / HORA_FIM; a booking without HORA_INICIO is
+-- from before professionals and belongs to none. AGENDA_TRAVA holds one row
+-- per professional (0: none) and day, updated first by every booking so two
+-- workstations booking the same professional take turns.
+ALTER TABLE USUARIO ADD COMISSAO NUMERIC(5,2);
+ALTER TABLE USUARIO ADD ATENDE_AGENDA CHAR(1) DEFAULT 'F';
+ALTER TABLE PRODUTO ADD DURACAO INTEGER;
+ALTER TABLE PRODUTO ADD COMISSAO NUMERIC(5,2);
+ALTER TABLE ITENS_PEDIDO ADD ID_PROFISSIONAL INTEGER;
+ALTER TABLE ITENS_PEDIDO ADD COMISSAO NUMERIC(5,2);
+ALTER TABLE ITENS_PEDIDO ADD CONSTRAINT FK_ITENS_PEDIDO_3 FOREIGN KEY (ID_PROFISSIONAL) REFERENCES USUARIO (ID);
+ALTER TABLE AGENDA ADD ID_PRODUTO INTEGER;
+ALTER TABLE AGENDA ADD CONSTRAINT FK_AGENDA_6 FOREIGN KEY (ID_PRODUTO) REFERENCES PRODUTO (ID) ON DELETE SET NULL;
+CREATE TABLE AGENDA_TRAVA (
+    ID_USUARIO   INTEGER NOT NULL,
+    DATA         DATE NOT NULL,
+    VEZES        INTEGER,
+    CONSTRAINT PK_AGENDA_TRAVA PRIMARY KEY (ID_USUARIO, DATA)
+);
+
 CREATE GENERATOR GEN_EMPRESA_ID;
 CREATE GENERATOR GEN_USUARIO_ID;
 CREATE GENERATOR GEN_CLIENTE_ID;

@@ -5,7 +5,10 @@
 #include "session/Tdm.h"
 #include "data/DataChain.h"
 #include "registries/MargemBinding.h"
+#include "registries/PercentualComissao.h"
 #include "registries/ProdutoMargem.h"
+#include "sales/AgendaProfissionais.h"
+#include "data/FbConnection.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
 #include "ui/ListFilter.h"
@@ -18,6 +21,8 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QShowEvent>
 
 TfrmProduto* frmProduto = nullptr;
@@ -80,6 +85,8 @@ void TfrmProduto::construir()
         cdsProduto->defineField(f);
     }
     cdsProduto->defineField(FieldDef::make("ID_EMP", FieldType::Integer));
+    cdsProduto->defineField(FieldDef::make("DURACAO", FieldType::Integer));
+    cdsProduto->defineField(FieldDef::make("COMISSAO", FieldType::Decimal));
     cdsProduto->setParam(QStringLiteral("ID"), 0);
 
     bindText(ui->edtCodigo, dtsProduto, QStringLiteral("ID"));
@@ -105,16 +112,83 @@ void TfrmProduto::construir()
                           GridColumn("VALORUNIT", "R$ VALOR UNIT.").asMoney().withWidth(120)});
     gridLista->setRowStyle([this](int row) { return rowStyle(dbGridDrawColumnCell(row)); });
 
+    criarCamposDoServico();
+
     ui->pgControl->setCurrentWidget(ui->pgConsulta);
     resize(824, 597);
     setFixedFrame(this);
+}
+
+void TfrmProduto::criarCamposDoServico()
+{
+    auto novoCampo = [this](const char* nome, const char* legenda, int coluna) {
+        auto* rotulo = new QLabel(QString::fromUtf8(legenda), ui->grpValores);
+        rotulo->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(nome + 3));
+        auto* campo = new QLineEdit(ui->grpValores);
+        campo->setObjectName(QString::fromLatin1(nome));
+        campo->setFixedWidth(100);
+        campo->setMaxLength(10);
+        campo->setEnabled(false);
+        rotulo->setBuddy(campo);
+        ui->gridValores->addWidget(rotulo, 0, coluna);
+        ui->gridValores->addWidget(campo, 1, coluna);
+        return campo;
+    };
+    edtDuracao = novoCampo("edtDuracao", "DURAÇÃO (min)", 4);
+    edtDuracao->setToolTip(QStringLiteral("Tempo do serviço na agenda; vazio para produtos"));
+    edtComissao = novoCampo("edtComissao", "COMISSÃO (%)", 5);
+    edtComissao->setToolTip(QStringLiteral("Comissão deste serviço; vazio usa a do profissional"));
+    setTabOrder(ui->edtValorUnit, edtDuracao);
+    setTabOrder(edtDuracao, edtComissao);
+}
+
+void TfrmProduto::carregarCamposDoServico()
+{
+    const bool temRegistro = cdsProduto->isActive() && !cdsProduto->isEmpty();
+    const QVariant duracao = temRegistro && cdsProduto->hasField(QStringLiteral("DURACAO"))
+                                 ? cdsProduto->value(QStringLiteral("DURACAO"))
+                                 : QVariant();
+    edtDuracao->setText(isNullValue(duracao) ? QString() : QString::number(duracao.toLongLong()));
+    edtComissao->setText(temRegistro && cdsProduto->hasField(QStringLiteral("COMISSAO"))
+                             ? PercentualComissao::texto(cdsProduto->value(QStringLiteral("COMISSAO")))
+                             : QString());
+}
+
+bool TfrmProduto::gravarCamposDoServico()
+{
+    QVariant duracao;
+    const QString textoDuracao = edtDuracao->text().trimmed();
+    if (!textoDuracao.isEmpty()) {
+        const AgendaProfissionais::Horarios h = AgendaProfissionais::horarios(*dm->Conexao);
+        bool numero = false;
+        const int minutos = textoDuracao.toInt(&numero);
+        const QString motivo = numero ? AgendaProfissionais::motivoDuracaoInvalida(minutos, h.minutos, h.minutosDoDia())
+                                      : AgendaProfissionais::motivoDuracaoInvalida(0, h.minutos, h.minutosDoDia());
+        if (!motivo.isEmpty()) {
+            Msg::information(motivo, this);
+            edtDuracao->setFocus();
+            return false;
+        }
+        duracao = minutos;
+    }
+    const auto comissao = PercentualComissao::ler(edtComissao->text());
+    if (!comissao.valido) {
+        Msg::information(comissao.motivo, this);
+        edtComissao->setFocus();
+        return false;
+    }
+    cdsProduto->setValue(QStringLiteral("DURACAO"), duracao);
+    cdsProduto->setValue(QStringLiteral("COMISSAO"),
+                         comissao.valor ? QVariant::fromValue(*comissao.valor) : QVariant());
+    return true;
 }
 
 void TfrmProduto::definirModos()
 {
     m_pagina = new RecordPage(this, [this]() -> QList<QWidget*> {
         return {ui->edtDescricao, ui->edtUn,    ui->cbInativo, ui->edtComplemento, ui->edtEan,   ui->edtGrupo,
-                ui->cbTipoProduto, ui->edtMarca, ui->memoObs,  ui->edtCusto,       ui->edtLucro, ui->edtValorUnit};
+                ui->cbTipoProduto, ui->edtMarca, ui->memoObs,  ui->edtCusto,       ui->edtLucro, ui->edtValorUnit,
+                edtDuracao,        edtComissao};
     });
     // A new product keeps "Deletar" as it was; editing one also frees "INATIVO".
     m_pagina->setMode(RecordPage::Insert,
@@ -211,6 +285,7 @@ void TfrmProduto::pgCadastroShow()
                          cdsListaProduto->isEmpty() ? QVariant(0) : cdsListaProduto->value(QStringLiteral("ID")));
     cdsProduto->open();
     CarregarInativo();
+    carregarCamposDoServico();
 }
 
 // --- record
@@ -263,12 +338,14 @@ void TfrmProduto::btnNovoClick()
 {
     m_pagina->insert(cdsProduto);
     CarregarInativo();
+    carregarCamposDoServico();
 }
 
 void TfrmProduto::btnEditarClick()
 {
     m_pagina->edit(cdsProduto);
     CarregarInativo();
+    carregarCamposDoServico();
 }
 
 void TfrmProduto::cbInativoClick()
@@ -282,6 +359,8 @@ void TfrmProduto::btnGravarClick()
 {
     // Text still in an edit belongs to the record (a refused value has been reported).
     if (!FieldBinding::commitAll(this))
+        return;
+    if (cdsProduto->isEditing() && !gravarCamposDoServico())
         return;
     if (cdsProduto->isEditing() && !escrever(QStringLiteral("Erro ao gravar: "))) {
         // The typed product stays, editable, to be corrected or cancelled.

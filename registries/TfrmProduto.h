@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class GridBinding;
+class QLineEdit;
 class RecordPage;
 
 namespace Ui {
@@ -81,6 +82,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // DURAÇÃO (min) and COMISSÃO (%) of a service: plain boxes checked on
+    // "Gravar" (a refused value stops the save with the reason).
+    void criarCamposDoServico();
+    void carregarCamposDoServico();
+    bool gravarCamposDoServico();
+    QLineEdit* edtDuracao = nullptr;
+    QLineEdit* edtComissao = nullptr;
     void construir();
     void definirModos();
     void ligarSinais();

@@ -2,7 +2,11 @@
 
 #include "ui_TfrmBasico.h"
 
+#include "data/Clock.h"
+#include "data/FbConnection.h"
+#include "registries/PercentualComissao.h"
 #include "session/PasswordHash.h"
+#include "session/Tdm.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"
 #include "ui/MessageService.h"
@@ -47,6 +51,8 @@ TfrmUsuario::TfrmUsuario(QWidget* parent, Adiado) : TfrmBasico(parent, Adiado{})
     // The list has no use for the password hashes; only the record reads one.
     cdsCadastro->defineField(Campo("SENHA", FieldType::String, 100));
     cdsCadastro->defineField(Campo("TIPO", FieldType::FixedString, 1));
+    cdsCadastro->defineField(Campo("ATENDE_AGENDA", FieldType::FixedString, 1));
+    cdsCadastro->defineField(Campo("COMISSAO", FieldType::Decimal));
 
     ui->lblBuscaFantasia->setText(QStringLiteral("NOME"));
     ui->lblBuscaCnpj->setText(QStringLiteral("CPF"));
@@ -64,6 +70,7 @@ TfrmUsuario::TfrmUsuario(QWidget* parent, Adiado) : TfrmBasico(parent, Adiado{})
                        static_cast<QWidget*>(ui->cbTipo), static_cast<QWidget*>(ui->lblTipo)})
         w->hide();
     criarCamposDoUsuario();
+    criarCamposDoProfissional();
 
     DefinirTamanho(952, 570);
 }
@@ -124,6 +131,31 @@ void TfrmUsuario::criarCamposDoUsuario()
         w->setEnabled(false);
 }
 
+void TfrmUsuario::criarCamposDoProfissional()
+{
+    // A professional (VENDEDOR) has a default commission and may have a
+    // column in the agenda; one who never uses the computer has no password.
+    auto* pagina = ui->grpCadastro;
+    lblComissao = new QLabel(QStringLiteral("COMISSÃO (%)"), pagina);
+    lblComissao->setObjectName(QStringLiteral("lblComissao"));
+    edtComissao = new QLineEdit(pagina);
+    edtComissao->setObjectName(QStringLiteral("edtComissao"));
+    edtComissao->setFixedWidth(80);
+    edtComissao->setMaxLength(10);
+    edtComissao->setToolTip(QStringLiteral("Comissão padrão do profissional sobre os serviços, de 0 a 100"));
+    lblComissao->setBuddy(edtComissao);
+    cbAtendeAgenda = new QCheckBox(QStringLiteral("ATENDE NA AGENDA"), pagina);
+    cbAtendeAgenda->setObjectName(QStringLiteral("cbAtendeAgenda"));
+    connect(cbAtendeAgenda, &QCheckBox::clicked, this, [this] { guarded(this, [this] { cbAtendeAgendaClick(); }); });
+    ui->gridCadastro->addWidget(lblComissao, 2, 3);
+    ui->gridCadastro->addWidget(edtComissao, 3, 3, Qt::AlignLeft);
+    ui->gridCadastro->addWidget(cbAtendeAgenda, 3, 4);
+    setTabOrder(cbVendedor, edtComissao);
+    setTabOrder(edtComissao, cbAtendeAgenda);
+    edtComissao->setEnabled(false);
+    cbAtendeAgenda->setEnabled(false);
+}
+
 int TfrmUsuario::Selecionar()
 {
     TfrmUsuario frm(nullptr);
@@ -138,13 +170,23 @@ void TfrmUsuario::AplicarTipo(const QString&)
 
 QList<QWidget*> TfrmUsuario::CamposDoRegistro() const
 {
-    return TfrmBasico::CamposDoRegistro() << edtLogin << edtSenha << btnMostrarSenha << cbVendedor;
+    return TfrmBasico::CamposDoRegistro() << edtLogin << edtSenha << btnMostrarSenha << cbVendedor << edtComissao
+                                          << cbAtendeAgenda;
 }
 
 void TfrmUsuario::CarregarMarcacoes()
 {
     TfrmBasico::CarregarMarcacoes();
     MarcarPeloCampo(cbVendedor, QStringLiteral("VENDEDOR"));
+    MarcarPeloCampo(cbAtendeAgenda, QStringLiteral("ATENDE_AGENDA"));
+    const bool temComissao = cdsCadastro->isActive() && cdsCadastro->hasField(QStringLiteral("COMISSAO"));
+    edtComissao->setText(temComissao ? PercentualComissao::texto(cdsCadastro->value(QStringLiteral("COMISSAO")))
+                                     : QString());
+}
+
+void TfrmUsuario::cbAtendeAgendaClick()
+{
+    GravarMarcacao(cbAtendeAgenda, QStringLiteral("ATENDE_AGENDA"));
 }
 
 void TfrmUsuario::cbVendedorClick()
@@ -156,6 +198,7 @@ void TfrmUsuario::cdsCadastroNewRecord()
 {
     TfrmBasico::cdsCadastroNewRecord();
     cdsCadastro->setValue(QStringLiteral("VENDEDOR"), QStringLiteral("F"));
+    cdsCadastro->setValue(QStringLiteral("ATENDE_AGENDA"), QStringLiteral("F"));
 }
 
 void TfrmUsuario::btnNovoClick()
@@ -173,9 +216,23 @@ void TfrmUsuario::btnEditarClick()
 
 void TfrmUsuario::btnGravarClick()
 {
+    const QVariant id = cdsCadastro->isActive() ? cdsCadastro->value(QStringLiteral("ID")) : QVariant();
+    m_liberarAgendamentos = false;
     TfrmBasico::btnGravarClick();
-    if (!cdsCadastro->isEditing() && !cdsCadastro->hasChanges())
-        edtSenha->clear();
+    if (cdsCadastro->isEditing() || cdsCadastro->hasChanges())
+        return;
+    edtSenha->clear();
+    if (m_liberarAgendamentos && id.isValid()) {
+        // Kept apart from the user's row: until it runs, the bookings still
+        // show in the professional's own column.
+        SqlParams p;
+        p.set(QStringLiteral("ID"), id);
+        p.set(QStringLiteral("HOJE"), Clock::today());
+        dm->Conexao->execute(QStringLiteral("UPDATE AGENDA SET ID_USUARIO = NULL WHERE ID_USUARIO = :ID "
+                                            "AND HORA_INICIO IS NOT NULL AND DATA >= :HOJE"),
+                             p);
+    }
+    m_liberarAgendamentos = false;
 }
 
 bool TfrmUsuario::ValidarCampos()
@@ -183,19 +240,88 @@ bool TfrmUsuario::ValidarCampos()
     if (!TfrmBasico::ValidarCampos())
         return false;
     // A new row (nothing read from the database, not even its key) needs a password.
+    // A professional who never uses the computer may have none: such a user
+    // can't sign in.
     const bool novo = cdsCadastro->isEditing() && cdsCadastro->oldValue(QStringLiteral("ID")).isNull();
-    if (novo && edtSenha->text().isEmpty()) {
+    if (novo && edtSenha->text().isEmpty() && !cbVendedor->isChecked()) {
         Msg::information(QStringLiteral("Informe a senha do usuário."), this);
         edtSenha->setFocus();
         return false;
     }
+    const auto comissao = PercentualComissao::ler(edtComissao->text());
+    if (!comissao.valido) {
+        Msg::information(comissao.motivo, this);
+        edtComissao->setFocus();
+        return false;
+    }
+    if (cbAtendeAgenda->isChecked() && !cbVendedor->isChecked()) {
+        Msg::information(QStringLiteral("Só um profissional (VENDEDOR) atende na agenda: marque VENDEDOR ou desmarque "
+                                        "ATENDE NA AGENDA."),
+                         this);
+        cbVendedor->setFocus();
+        return false;
+    }
+    return decidirAgendamentosFuturos();
+}
+
+namespace {
+qint64 agendamentosFuturos(int idUsuario)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID"), idUsuario);
+    p.set(QStringLiteral("HOJE"), Clock::today());
+    const ResultSet rs = dm->Conexao->select(QStringLiteral("SELECT COUNT(*) FROM AGENDA A WHERE A.ID_USUARIO = :ID "
+                                                            "AND A.HORA_INICIO IS NOT NULL AND A.DATA >= :HOJE"),
+                                             p);
+    return rs.rows.isEmpty() ? 0 : rs.rows.first().value(0).toLongLong();
+}
+} // namespace
+
+bool TfrmUsuario::decidirAgendamentosFuturos()
+{
+    m_liberarAgendamentos = false;
+    if (!cdsCadastro->isEditing() || cdsCadastro->oldValue(QStringLiteral("ID")).isNull())
+        return true;
+    const bool deixaAgenda = ui->cbInativo->isChecked() || !cbAtendeAgenda->isChecked() || !cbVendedor->isChecked();
+    if (!deixaAgenda)
+        return true;
+    const qint64 futuros = agendamentosFuturos(int(cdsCadastro->asInteger(QStringLiteral("ID"))));
+    if (futuros == 0)
+        return true;
+    const int escolha =
+        Msg::choose(QStringLiteral("%1 tem %2 agendamento(s) a partir de hoje. O que fazer com eles?")
+                        .arg(ui->edtFantasia->text().trimmed(), QString::number(futuros)),
+                    {QStringLiteral("Passar para \"Sem profissional\""), QStringLiteral("Manter com o profissional")},
+                    this);
+    if (escolha < 0)
+        return false;
+    m_liberarAgendamentos = escolha == 0;
     return true;
+}
+
+void TfrmUsuario::btnDeletarClick()
+{
+    // A booking never points at a user who is gone.
+    if (cdsCadastro->isActive() && !cdsCadastro->isEmpty()) {
+        const qint64 futuros = agendamentosFuturos(int(cdsCadastro->asInteger(QStringLiteral("ID"))));
+        if (futuros > 0) {
+            Msg::information(QStringLiteral("Este profissional tem %1 agendamento(s) a partir de hoje e não pode ser "
+                                            "excluído. Remarque os agendamentos ou desative o cadastro.")
+                                 .arg(futuros),
+                             this);
+            return;
+        }
+    }
+    TfrmBasico::btnDeletarClick();
 }
 
 void TfrmUsuario::AntesDeGravar()
 {
     if (!cdsCadastro->isEditing())
         return;
+    const auto comissao = PercentualComissao::ler(edtComissao->text());
+    cdsCadastro->setValue(QStringLiteral("COMISSAO"),
+                          comissao.valor ? QVariant::fromValue(*comissao.valor) : QVariant());
     const QString digitada = edtSenha->text();
     const QString senha = QStringLiteral("SENHA");
     if (digitada.isEmpty())

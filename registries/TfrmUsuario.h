@@ -28,6 +28,7 @@ protected:
     void CarregarMarcacoes() override;
     bool ValidarCampos() override;
     void AntesDeGravar() override;
+    void btnDeletarClick() override;
 
     void btnNovoClick() override;
     void btnEditarClick() override;
@@ -37,6 +38,7 @@ protected:
     void cbExibirInativoClick() override;
     void cdsCadastroNewRecord() override;
     virtual void cbVendedorClick();
+    void cbAtendeAgendaClick();
 
     QLabel* lblLogin;
     QLineEdit* edtLogin;
@@ -44,9 +46,17 @@ protected:
     QLineEdit* edtSenha;
     QToolButton* btnMostrarSenha;
     QCheckBox* cbVendedor;
+    QLabel* lblComissao;
+    QLineEdit* edtComissao;
+    QCheckBox* cbAtendeAgenda;
 
 private:
     void criarCamposDoUsuario();
+    void criarCamposDoProfissional();
+    // Future bookings of a professional who stops attending: asks whether
+    // they go to "Sem profissional"; false when the save is called off.
+    bool decidirAgendamentosFuturos();
+    bool m_liberarAgendamentos = false;
 };
 
 extern TfrmUsuario* frmUsuario;

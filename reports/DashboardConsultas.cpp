@@ -61,4 +61,17 @@ QString vendasDiaria()
                           "GROUP BY P.DATA_EMISS");
 }
 
+QString vendasProfissional()
+{
+    // Items of orders emitted (and not reversed) in the month; items that
+    // nobody did are summed under "Sem profissional".
+    return QStringLiteral("SELECT CAST(COALESCE(U.NOME, 'Sem profissional') AS VARCHAR(200)) AS PROFISSIONAL, "
+                          "CAST(SUM(I.VALORTOTAL) AS NUMERIC(18, 2)) AS TOTAL_VALOR "
+                          "FROM ITENS_PEDIDO I JOIN PEDIDO P ON P.ID = I.ID_PEDIDO "
+                          "LEFT JOIN USUARIO U ON U.ID = I.ID_PROFISSIONAL "
+                          "WHERE P.DATA_EMISS IS NOT NULL AND P.EMITIDO = 'T' AND %1 "
+                          "GROUP BY 1 ORDER BY 2 DESC, 1")
+        .arg(RelatorioSqlPeriodo::doMes(QStringLiteral("P.DATA_EMISS")));
+}
+
 } // namespace DashboardConsultas

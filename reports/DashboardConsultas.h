@@ -17,5 +17,6 @@ QString despesaDiaria();          // DIA, TOTAL_VALOR: payables paid per day
 QString despesaPagamento();       // TIPO_RECEBIMENTO, TOTAL_VALOR: settled payables per payment type
 QString caixa();                  // DIA, RECEBER, PAGAR: settled installments per day and kind
 QString vendasDiaria();           // DIA, TOTAL_VALOR: emitted orders per emission day
+QString vendasProfissional();     // PROFISSIONAL, TOTAL_VALOR: emitted items per professional
 
 } // namespace DashboardConsultas

@@ -11,6 +11,7 @@
 #include "ui/WaitCursor.h"
 #include "ui/WindowPlacement.h"
 
+#include <QHBoxLayout>
 #include <QShowEvent>
 
 namespace {
@@ -33,10 +34,13 @@ QVector<PontoDia> pontosDia(const ClientDataSet* cds)
     return pontos;
 }
 
-QVector<FatiaTipo> fatias(const ClientDataSet* cds)
+const QVector<FieldDef> CamposProfissional = {FieldDef::make("PROFISSIONAL", FieldType::String, 200),
+                                              FieldDef::make("TOTAL_VALOR", FieldType::Decimal, 0, true)};
+
+QVector<FatiaTipo> fatias(const ClientDataSet* cds, const QString& campo = QStringLiteral("TIPO_RECEBIMENTO"))
 {
     QVector<FatiaTipo> out;
-    const int tipo = cds->fieldIndex(QStringLiteral("TIPO_RECEBIMENTO"));
+    const int tipo = cds->fieldIndex(campo);
     const int valor = cds->fieldIndex(QStringLiteral("TOTAL_VALOR"));
     for (int r = 0; r < cds->rowCount(); ++r)
         out.append({cds->rowValue(r, tipo).toString(), variantToDecimal(cds->rowValue(r, valor))});
@@ -76,6 +80,8 @@ TfrmDashboard::TfrmDashboard(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
     DespesaPagamento = criarCadeia(QStringLiteral("DespesaPagamento"), DashboardConsultas::despesaPagamento(), CamposTipo);
     Caixa = criarCadeia(QStringLiteral("Caixa"), DashboardConsultas::caixa(), CamposCaixa);
     VendasDiaria = criarCadeia(QStringLiteral("VendasDiaria"), DashboardConsultas::vendasDiaria(), CamposDia);
+    VendasProfissional =
+        criarCadeia(QStringLiteral("VendasProfissional"), DashboardConsultas::vendasProfissional(), CamposProfissional);
 
     const QString diaValor = QStringLiteral("Dia / R$ Valor");
     m_receitaDiaria = colocar(ui->pnlReceitaDiaria, "chtReceitaDiaria", QStringLiteral("Diárias"), diaValor);
@@ -87,6 +93,13 @@ TfrmDashboard::TfrmDashboard(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
     m_vendasDiarias =
         colocar(ui->pnlVendasDiarias, "chtVendasDiarias", QStringLiteral("Vendas Diária"), QStringLiteral("Total Diário"));
     m_despesasReceitas = colocar(ui->pnlDespesasReceitas, "chtDespesasReceitas", QStringLiteral("Despesas Vs. Receitas"), {});
+
+    auto* tsProfissionais = new QWidget(ui->pgGeral);
+    tsProfissionais->setObjectName(QStringLiteral("tsProfissionais"));
+    new QHBoxLayout(tsProfissionais);
+    ui->pgGeral->addTab(tsProfissionais, QStringLiteral("Profissionais"));
+    m_vendasProfissional = colocar(tsProfissionais, "chtVendasProfissional", QStringLiteral("Vendas por Profissional"),
+                                   QStringLiteral("Profissional / R$ Valor"));
 
     m_periodo = new PeriodoFiltro(ui->cbMes, ui->cbAno, this);
     connect(m_periodo, &PeriodoFiltro::mesEscolhido, this,
@@ -142,7 +155,8 @@ void TfrmDashboard::cbAnoChange(int ano)
 void TfrmDashboard::carregar(int mes, int ano)
 {
     WaitCursor espera;
-    for (Cadeia* c : {&ReceitaDiaria, &ReceitasRecebimento, &DespesaDiaria, &DespesaPagamento, &VendasDiaria, &Caixa}) {
+    for (Cadeia* c : {&ReceitaDiaria, &ReceitasRecebimento, &DespesaDiaria, &DespesaPagamento, &VendasDiaria, &Caixa,
+                      &VendasProfissional}) {
         c->cds->close();
         c->cds->setParam(QStringLiteral("MES"), mes);
         c->cds->setParam(QStringLiteral("ANO"), ano);
@@ -165,4 +179,7 @@ void TfrmDashboard::desenhar(const Cadeia& c)
         m_vendasDiarias->mostrarBarrasDiarias(pontosDia(c.cds), QStringLiteral("VendasDiarias"));
     else if (c.cds == Caixa.cds)
         m_despesasReceitas->mostrarDespesasReceitas(pontosCaixa(c.cds));
+    else if (c.cds == VendasProfissional.cds)
+        m_vendasProfissional->mostrarPizza(fatias(c.cds, QStringLiteral("PROFISSIONAL")),
+                                           QStringLiteral("VendasProfissional"));
 }

@@ -27,6 +27,8 @@ public:
 
     using Cadeia = DataChain;
     Cadeia ReceitaDiaria, ReceitasRecebimento, DespesaDiaria, DespesaPagamento, Caixa, VendasDiaria;
+    // The month's sales per professional, on the tab "Profissionais".
+    Cadeia VendasProfissional;
 
     ClientDataSet* cdsReceitaDiaria() const { return ReceitaDiaria.cds; }
     ClientDataSet* cdsReceitasRecebimento() const { return ReceitasRecebimento.cds; }
@@ -34,6 +36,7 @@ public:
     ClientDataSet* cdsDespesaPagamento() const { return DespesaPagamento.cds; }
     ClientDataSet* cdsCaixa() const { return Caixa.cds; }
     ClientDataSet* cdsVendasDiaria() const { return VendasDiaria.cds; }
+    ClientDataSet* cdsVendasProfissional() const { return VendasProfissional.cds; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,4 +58,5 @@ private:
     DashboardGrafico* m_despesaTipo = nullptr;
     DashboardGrafico* m_vendasDiarias = nullptr;
     DashboardGrafico* m_despesasReceitas = nullptr;
+    DashboardGrafico* m_vendasProfissional = nullptr;
 };

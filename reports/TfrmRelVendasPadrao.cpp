@@ -98,6 +98,26 @@ void TfrmRelVendasPadrao::mostrarTotal()
     ui->edtSaldoDevedor->setText(cdsVendas->isActive() ? moneyText(total()) : QString());
 }
 
+QPushButton* TfrmRelVendasPadrao::adicionarBotao(const QString& nome, const QString& texto)
+{
+    auto* botao = new QPushButton(texto, this);
+    botao->setObjectName(nome);
+    botao->setAutoDefault(false);
+    botao->setMinimumSize(ui->btnExportar->minimumSize());
+    ui->layRodape->insertWidget(ui->layRodape->indexOf(ui->btnExportar) + 1, botao);
+    return botao;
+}
+
+int TfrmRelVendasPadrao::mesEscolhido() const
+{
+    return cdsVendas->params().value(QStringLiteral("MES")).toInt();
+}
+
+int TfrmRelVendasPadrao::anoEscolhido() const
+{
+    return cdsVendas->params().value(QStringLiteral("ANO")).toInt();
+}
+
 QString TfrmRelVendasPadrao::nomeProposto() const
 {
     const QVariant ano = cdsVendas->params().value(QStringLiteral("ANO"));

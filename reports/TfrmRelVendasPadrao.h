@@ -14,6 +14,7 @@
 #include <functional>
 
 class GridBinding;
+class QPushButton;
 class PeriodoFiltro;
 
 namespace Ui {
@@ -51,6 +52,11 @@ public:
 
 protected:
     TfrmRelVendasPadrao(const DefinicaoRelatorio& definicao, QWidget* parent);
+
+    // A further button of the bottom bar, after "Exportar".
+    QPushButton* adicionarBotao(const QString& nome, const QString& texto);
+    int mesEscolhido() const;
+    int anoEscolhido() const;
 
     void showEvent(QShowEvent* event) override;
     void FormShow();

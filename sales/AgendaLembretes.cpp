@@ -13,9 +13,10 @@ namespace AgendaLembretes {
 namespace {
 
 const QString kSelect = QStringLiteral(
-    "SELECT A.ID, A.DATA, A.HORA, C.FANTASIA, C.DDD, C.TELEFONE, C.EMAIL, L.ENVIADO_EM, L.MEIO "
+    "SELECT A.ID, A.DATA, A.HORA, C.FANTASIA, C.DDD, C.TELEFONE, C.EMAIL, L.ENVIADO_EM, L.MEIO, U.NOME "
     "FROM AGENDA A "
     "JOIN CLIENTE C ON C.ID = A.ID_CLIENTE "
+    "LEFT JOIN USUARIO U ON U.ID = A.ID_USUARIO AND A.HORA_INICIO IS NOT NULL "
     "LEFT JOIN AGENDA_LEMBRETE L ON L.ID_AGENDA = A.ID AND L.DATA = A.DATA AND L.HORA = A.HORA ");
 
 QString text(const Row& r, int i)
@@ -38,6 +39,7 @@ QVector<Linha> read(FbConnection& c, const QString& where, const SqlParams& para
         l.email = text(r, 6);
         l.enviadoEm = isNullValue(r.value(7)) ? QDateTime() : r.value(7).toDateTime();
         l.meio = text(r, 8);
+        l.profissional = text(r, 9);
         out.append(l);
     }
     return out;
@@ -141,7 +143,8 @@ void salvarModelo(FbConnection& c, int idEmp, const QString& texto)
 
 Lembrete::Campos campos(const Linha& linha, const Empresa& e)
 {
-    return {Lembrete::nomeParaMensagem(linha.cliente), linha.data, linha.hora, e.fantasia, e.telefone};
+    return {Lembrete::nomeParaMensagem(linha.cliente), linha.data, linha.hora, e.fantasia, e.telefone,
+            Lembrete::nomeParaMensagem(linha.profissional)};
 }
 
 bool enviar(FbConnection& c, const Linha& linha, const QString& texto, const Empresa& e, QWidget* parent,

@@ -27,6 +27,7 @@ struct Linha {
     // When the reminder went out for this day and time (null: not sent).
     QDateTime enviadoEm;
     QString meio;
+    QString profissional;
 
     // The number for WhatsApp, empty when the phone is not usable.
     QString numero() const { return Lembrete::normalizarTelefone(ddd, telefone); }

@@ -33,7 +33,8 @@ QTime horaDoHorario(FbConnection& c, int idHora, FbTransaction* t)
 std::optional<Base> agendamento(FbConnection& c, qint64 idAgenda)
 {
     const ResultSet rs = c.select(QStringLiteral("SELECT A.ID, A.ID_CLIENTE, COALESCE(C.FANTASIA, ''), A.ID_HORA, "
-                                                 "A.HORA, A.DATA, A.ID_SERIE FROM AGENDA A "
+                                                 "A.HORA, A.DATA, A.ID_SERIE, A.HORA_INICIO, A.HORA_FIM, "
+                                                 "COALESCE(A.ID_USUARIO, 0), COALESCE(A.ID_PRODUTO, 0) FROM AGENDA A "
                                                  "LEFT JOIN CLIENTE C ON C.ID = A.ID_CLIENTE WHERE A.ID = :ID"),
                                   params({{"ID", idAgenda}}));
     if (rs.rows.isEmpty())
@@ -47,6 +48,12 @@ std::optional<Base> agendamento(FbConnection& c, qint64 idAgenda)
     b.hora = r.value(4).toTime();
     b.data = r.value(5).toDate();
     b.idSerie = isNullValue(r.value(6)) ? 0 : r.value(6).toLongLong();
+    b.porProfissional = !isNullValue(r.value(7));
+    if (b.porProfissional) {
+        b.horaFim = r.value(8).toTime();
+        b.idProfissional = r.value(9).toInt();
+    }
+    b.idProduto = r.value(10).toInt();
     return b;
 }
 
@@ -73,8 +80,10 @@ QVector<ItemPrevia> previa(FbConnection& c, const Base& base, const QVector<QDat
     const ResultSet rs = c.select(
         QStringLiteral("SELECT A.DATA, COALESCE(C.FANTASIA, '') FROM AGENDA A LEFT JOIN CLIENTE C ON C.ID = "
                        "A.ID_CLIENTE WHERE A.ID_HORA = :ID_HORA AND A.DATA BETWEEN :D1 AND :D2 AND A.ID <> :ID "
-                       "ORDER BY A.ID"),
-        params({{"ID_HORA", base.idHora}, {"D1", datas.first()}, {"D2", datas.last()}, {"ID", base.idAgenda}}), t);
+                       "AND (:PROF < 0 OR (CASE WHEN A.HORA_INICIO IS NULL THEN 0 ELSE COALESCE(A.ID_USUARIO, 0) END) "
+                       "= :PROF) ORDER BY A.ID"),
+        params({{"ID_HORA", base.idHora}, {"D1", datas.first()}, {"D2", datas.last()}, {"ID", base.idAgenda},
+                {"PROF", base.porProfissional ? base.idProfissional : -1}}), t);
     for (const Row& r : rs.rows) {
         const QDate d = r.value(0).toDate();
         if (!ocupantes.contains(d)) {
@@ -132,16 +141,24 @@ Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPre
     for (const ItemPrevia& i : vista) {
         if (i.situacao != Situacao::Livre)
             continue;
+        // A booking by professional repeats with its professional, length and service.
+        const QVariant usuario = !base.porProfissional ? QVariant(idUsuario)
+                                 : base.idProfissional ? QVariant(base.idProfissional)
+                                                       : QVariant();
         c.execute(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA, ID_USUARIO, "
-                                 "ID_SERIE) VALUES (:ID, :C, :E, :D, :HORA, :H, :U, :S)"),
+                                 "ID_SERIE, HORA_INICIO, HORA_FIM, ID_PRODUTO) VALUES (:ID, :C, :E, :D, :HORA, :H, :U, "
+                                 ":S, :INICIO, :FIM, :PRODUTO)"),
                   params({{"ID", novoId()},
                           {"C", base.idCliente},
                           {"E", idEmp},
                           {"D", i.data},
                           {"HORA", hora},
                           {"H", base.idHora},
-                          {"U", idUsuario},
-                          {"S", serie}}),
+                          {"U", usuario},
+                          {"S", serie},
+                          {"INICIO", base.porProfissional ? QVariant(hora) : QVariant()},
+                          {"FIM", base.porProfissional ? QVariant(base.horaFim) : QVariant()},
+                          {"PRODUTO", base.idProduto ? QVariant(base.idProduto) : QVariant()}}),
                   &t);
         ++agendados;
     }
@@ -207,7 +224,11 @@ int moverSeguintes(FbTransaction& t, const QVector<Seguinte>& s, const Mudanca& 
     for (const Seguinte& x : s)
         if (!x.temPedido)
             n += int(t.connection().execute(
-                QStringLiteral("UPDATE AGENDA SET DATA = :D, HORA = :HORA, ID_HORA = :H, ID_CLIENTE = :C "
+                // A booking by professional keeps its length at the new time.
+                QStringLiteral("UPDATE AGENDA SET DATA = :D, HORA = :HORA, ID_HORA = :H, ID_CLIENTE = :C, "
+                               "HORA_FIM = IIF(HORA_INICIO IS NULL, HORA_FIM, "
+                               "CAST(:HORA AS TIME) + DATEDIFF(SECOND FROM HORA_INICIO TO HORA_FIM)), "
+                               "HORA_INICIO = IIF(HORA_INICIO IS NULL, NULL, CAST(:HORA AS TIME)) "
                                "WHERE ID = :ID AND ID_PEDIDO IS NULL"),
                 params({{"D", x.data.addDays(m.dias)}, {"HORA", hora}, {"H", m.idHora}, {"C", m.idCliente},
                         {"ID", x.id}}),

@@ -27,6 +27,12 @@ struct Base {
     // The series it already belongs to (0: none yet; the series takes the
     // base booking's number).
     qint64 idSerie = 0;
+    // A booking of the agenda by professional repeats with its professional
+    // (0: none), its length and its service.
+    bool porProfissional = false;
+    int idProfissional = 0;
+    QTime horaFim;
+    int idProduto = 0;
     qint64 serie() const { return idSerie ? idSerie : idAgenda; }
 };
 std::optional<Base> agendamento(FbConnection& c, qint64 idAgenda);

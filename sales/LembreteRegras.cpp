@@ -184,7 +184,8 @@ QUrl linkEmail(const QString& email, const QString& assunto, const QString& corp
 QStringList camposConhecidos()
 {
     return {QStringLiteral("{cliente}"), QStringLiteral("{data}"),    QStringLiteral("{hora}"),
-            QStringLiteral("{dia_semana}"), QStringLiteral("{empresa}"), QStringLiteral("{telefone_empresa}")};
+            QStringLiteral("{dia_semana}"), QStringLiteral("{empresa}"), QStringLiteral("{telefone_empresa}"),
+            QStringLiteral("{profissional}")};
 }
 
 QString modeloPadrao()
@@ -217,6 +218,7 @@ QString preencherModelo(const QString& modelo, const Campos& campos)
         {QStringLiteral("{cliente}"), campos.cliente},     {QStringLiteral("{data}"), data},
         {QStringLiteral("{hora}"), hora},                  {QStringLiteral("{dia_semana}"), dia},
         {QStringLiteral("{empresa}"), campos.empresa},     {QStringLiteral("{telefone_empresa}"), campos.telefoneEmpresa},
+        {QStringLiteral("{profissional}"), campos.profissional},
     };
     QString out;
     qsizetype from = 0;

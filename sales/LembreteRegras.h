@@ -49,6 +49,7 @@ struct Campos {
     QTime hora;
     QString empresa;
     QString telefoneEmpresa;
+    QString profissional; // who attends the booking; empty when nobody in particular
 };
 
 // The fields a template may hold, as typed: "{cliente}", "{data}", ...

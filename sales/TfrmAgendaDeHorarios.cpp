@@ -11,6 +11,7 @@
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
+#include "sales/AgendaDiaModel.h"
 #include "sales/AgendaLembretes.h"
 #include "sales/AgendaRules.h"
 #include "sales/TfrmLembretes.h"
@@ -69,10 +70,13 @@ TfrmAgendaDeHorarios::TfrmAgendaDeHorarios(QWidget* parent) : QDialog(parent), u
         .assignTo(sqlHorario, dspHorario, cdsHorario, dtsHorario);
     dtsHorario->setAutoEdit(false);
 
-    DataChain::make(this, dm->Conexao, QStringLiteral("Agenda"), QStringLiteral("SELECT * FROM AGENDA"),
-                    QStringLiteral("AGENDA"))
+    // The appointments of the day shown (a year of bookings is never read
+    // whole); a change in progress keeps its rows until it is written.
+    DataChain::make(this, dm->Conexao, QStringLiteral("Agenda"),
+                    QStringLiteral("SELECT * FROM AGENDA WHERE DATA = :DATA"), QStringLiteral("AGENDA"))
         .assignTo(sqlAgenda, dspAgenda, cdsAgenda, dtsAgenda);
     cdsAgenda->setRequired(QStringLiteral("ID"));
+    cdsAgenda->setParam(QStringLiteral("DATA"), Clock::today());
 
     m_grid = bindGrid(ui->dbAgenda, dtsHorario,
                       {GridColumn("ID_AGENDA", "#").withWidth(60), GridColumn("HORA", "HORARIO").withWidth(90),
@@ -102,6 +106,7 @@ TfrmAgendaDeHorarios::TfrmAgendaDeHorarios(QWidget* parent) : QDialog(parent), u
         b->setDefault(false);
     }
     ui->btnVisPedido->hide();
+    criarVisaoPorProfissional();
 
     connect(ui->Calendario, &QCalendarWidget::selectionChanged, this,
             guardedHandler(this, &TfrmAgendaDeHorarios::CalendarioClick));
@@ -146,6 +151,7 @@ void TfrmAgendaDeHorarios::FormShow()
         const QSignalBlocker quiet(ui->Calendario);
         ui->Calendario->setSelectedDate(Clock::today());
     }
+    prepararVisaoPorProfissional();
     carregarHorarios();
 }
 
@@ -165,10 +171,17 @@ void TfrmAgendaDeHorarios::carregarHorarios()
     cdsHorario->close();
     cdsHorario->setParam(QStringLiteral("DATA"), ui->Calendario->selectedDate());
     cdsHorario->open();
+    if (!cdsAgenda->isEditing() && !cdsAgenda->hasChanges()) {
+        cdsAgenda->setParam(QStringLiteral("DATA"), ui->Calendario->selectedDate());
+        cdsAgenda->refresh();
+    }
+    carregarDiaPorProfissional();
 }
 
 QVariant TfrmAgendaDeHorarios::horarioAtual(const QString& field) const
 {
+    if (m_porProfissional)
+        return celulaAtual(field);
     if (!cdsHorario->isActive() || cdsHorario->isEmpty())
         return {};
     return cdsHorario->value(field);
@@ -176,6 +189,8 @@ QVariant TfrmAgendaDeHorarios::horarioAtual(const QString& field) const
 
 void TfrmAgendaDeHorarios::cdsHorarioAfterScroll()
 {
+    if (m_porProfissional)
+        return; // the buttons follow the selected cell
     const bool temPedido = !horarioAtual(QStringLiteral("ID_PEDIDO")).isNull();
     ui->btnPedido->setVisible(!temPedido);
     ui->btnVisPedido->setVisible(temPedido);
@@ -286,6 +301,11 @@ void TfrmAgendaDeHorarios::mostrarAgendado(const QVariant& id)
 {
     carregarHorarios();
     cdsHorario->locate(QStringLiteral("ID_AGENDA"), id);
+    if (m_porProfissional) {
+        const QModelIndex celula = m_dia->indiceDe(id.toLongLong());
+        if (celula.isValid())
+            dbAgendaProfissionais->setCurrentIndex(celula);
+    }
     // Still in editing: another double-click moves this same appointment.
     if (cdsAgenda->locate(QStringLiteral("ID"), id))
         cdsAgenda->edit();
@@ -487,11 +507,13 @@ void TfrmAgendaDeHorarios::btnPedidoClick()
     // appointment that another window emitted meanwhile refuses the link,
     // and the order goes with it.
     const int pedido = pedidos().EmitirPedido(int(cdsAgenda->asInteger(QStringLiteral("ID_CLIENTE"))),
-                                              [this](FbTransaction& transaction, int idPedido) {
+                                              [this, idAgenda](FbTransaction& transaction, int idPedido) {
                                                   if (!cdsAgenda->isEditing())
                                                       cdsAgenda->edit();
                                                   cdsAgenda->setValue(QStringLiteral("ID_PEDIDO"), idPedido);
                                                   cdsAgenda->applyUpdates(transaction);
+                                                  incluirServicoNoPedido(transaction, idPedido,
+                                                                         idAgenda.toLongLong());
                                               });
     if (pedido < 0) {
         // Nothing was stored (the order screen said why): the day as it is now.

@@ -4,6 +4,7 @@
 // turns one into a sales order. Opened without being modal, one new window
 // each time, so several agendas can stay open side by side.
 
+#include "sales/AgendaProfissionais.h"
 #include "sales/AgendaSerie.h"
 
 #include <QDate>
@@ -14,12 +15,17 @@ namespace Ui {
 class TfrmAgendaDeHorarios;
 }
 
+class AgendaDiaModel;
 class ClientDataSet;
+class QComboBox;
+class QLabel;
+class QTableView;
 class DataSource;
 class GridBinding;
 class Provider;
 class SqlQuery;
 class TfrmLembretes;
+class FbTransaction;
 struct RowStyle;
 
 class TfrmAgendaDeHorarios : public QDialog {
@@ -85,6 +91,30 @@ private:
     Provider* dspAgenda;
     ClientDataSet* cdsAgenda;
     DataSource* dtsAgenda;
+
+    // The day by professional (TfrmAgendaDeHorariosProfissionais.cpp): shown
+    // instead of the slot list when any professional attends the agenda.
+    void criarVisaoPorProfissional();
+    void prepararVisaoPorProfissional();
+    void carregarDiaPorProfissional();
+    void cbProfissionalChange();
+    void celulaSelecionada();
+    QVariant celulaAtual(const QString& field) const;
+    // Books (or moves) the pending appointment into the selected cell.
+    void marcarNaCelula(int linha, int coluna);
+    QString nomeProfissional(int id) const;
+    // The booking's service as the first item of its new order, inside the
+    // order's transaction.
+    void incluirServicoNoPedido(FbTransaction& transacao, int idPedido, qint64 idAgenda);
+
+    AgendaDiaModel* m_dia = nullptr;
+    QTableView* dbAgendaProfissionais = nullptr;
+    QComboBox* cbProfissional = nullptr;
+    QLabel* lblProfissional = nullptr;
+    bool m_porProfissional = false;
+    AgendaProfissionais::Horarios m_horarios;
+    QVector<AgendaProfissionais::Profissional> m_daAgenda;
+    QHash<int, QString> m_nomes;
 
     GridBinding* m_grid = nullptr;
     QPointer<TfrmLembretes> m_lembretes;

@@ -25,6 +25,7 @@
 #include "ui/UpperCaseInput.h"
 #include "ui/WindowPlacement.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -45,6 +46,7 @@ TfrmPedidos::TfrmPedidos(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmPedi
     ui->setupUi(this);
     criarDataSets();
     ligarControles();
+    criarCampoProfissional();
     definirModos();
 
     // Enter belongs to the barcode field and the grids, never to a button.
@@ -91,8 +93,9 @@ void TfrmPedidos::criarDataSets()
     cdsPedido->setCurrency(QStringLiteral("VALOR"));
 
     chain(QStringLiteral("ItensPedido"),
-          QStringLiteral("SELECT i.*, P.MARCA, P.EAN FROM ITENS_PEDIDO I LEFT JOIN PRODUTO P ON P.ID = I.ID_PRODUTO "
-                         "WHERE ID_PEDIDO = :ID"),
+          QStringLiteral("SELECT i.*, P.MARCA, P.EAN, U.NOME AS PROFISSIONAL FROM ITENS_PEDIDO I "
+                         "LEFT JOIN PRODUTO P ON P.ID = I.ID_PRODUTO LEFT JOIN USUARIO U ON U.ID = I.ID_PROFISSIONAL "
+                         "WHERE I.ID_PEDIDO = :ID"),
           QStringLiteral("ITENS_PEDIDO"), sqlItensPedido, dspItensPedido, cdsItensPedido, dtsItensPedido);
     cdsItensPedido->setRequired(QStringLiteral("ID"));
     cdsItensPedido->setCurrency(QStringLiteral("VALORUNIT"));
@@ -144,7 +147,8 @@ void TfrmPedidos::ligarControles()
                            {GridColumn("ID_PEDIDO", "Nº PEDIDO").hidden(), GridColumn("ID_PRODUTO", "#").withWidth(70),
                             GridColumn("DESCRICAO", "DESCRICAO").withWidth(360), GridColumn("MARCA", "MARCA").withWidth(160),
                             GridColumn("EAN", "EAN").withWidth(120), GridColumn("VALORUNIT", "R$ UNIT.").asMoney().withWidth(120),
-                            GridColumn("QTDE", "QTDE").withWidth(70), GridColumn("VALORTOTAL", "R$ TOTAL").asMoney().withWidth(120)});
+                            GridColumn("QTDE", "QTDE").withWidth(70), GridColumn("VALORTOTAL", "R$ TOTAL").asMoney().withWidth(120),
+                            GridColumn("PROFISSIONAL", "PROFISSIONAL").withWidth(160)});
     connect(m_gridItens, &GridBinding::enterPressed, this, guardedHandler(this, &TfrmPedidos::dbGridItensEnter));
     connect(m_gridItens, &GridBinding::keyPressed, this, [this](int key) {
         if (key == Qt::Key_Delete)
@@ -188,7 +192,7 @@ void TfrmPedidos::definirModos()
     m_pagina = new RecordPage(this, [this]() -> QList<QWidget*> {
         return {ui->edtCodCliente, ui->edtNomeFantasia, ui->edtDataPedido, ui->edtCondPagto,
                 ui->memoOBS,       ui->edtCodProduto,   ui->edtDescricao,  ui->edtMarca,
-                ui->edtValor,      ui->edtQtde,         ui->btnAddItens};
+                ui->edtValor,      ui->edtQtde,         ui->btnAddItens,   cbProfissional};
     });
     // Novo sets its buttons before the new row; editing the row follows.
     m_pagina->setMode(RecordPage::Insert, {{ui->btnGravar, true}, {ui->btnDeletar, true}, {ui->btnNovo, false}});
@@ -227,6 +231,7 @@ void TfrmPedidos::FormShow()
     cdsListaPedidos->setFiltered(false);
     cdsListaPedidos->setFilter(QString());
     cdsListaPedidos->open();
+    carregarProfissionais();
 }
 
 void TfrmPedidos::done(int result)
@@ -584,6 +589,7 @@ bool TfrmPedidos::adicionarItem()
     cdsItensPedido->setValue(QStringLiteral("VALORUNIT"), cdsProduto->value(QStringLiteral("VALORUNIT")));
     cdsItensPedido->setValue(QStringLiteral("DESCRICAO"), cdsProduto->value(QStringLiteral("DESCRICAO")));
     cdsItensPedido->setValue(QStringLiteral("QTDE"), QVariant::fromValue(*qtde));
+    gravarProfissionalNoItem();
     cdsItensPedido->post();
 
     cdsProduto->emptyDataSet();
@@ -625,6 +631,7 @@ void TfrmPedidos::dbGridItensEnter()
         cdsProduto->edit();
         cdsProduto->setValue(QStringLiteral("VALORUNIT"), cdsItensPedido->value(QStringLiteral("VALORUNIT")));
     }
+    mostrarProfissionalDoItem();
     cdsItensPedido->edit();
 }
 

@@ -13,6 +13,7 @@ class TfrmPedidos;
 }
 
 class ClientDataSet;
+class QComboBox;
 class DataSource;
 class FbTransaction;
 class GridBinding;
@@ -144,6 +145,16 @@ private:
     void cdsItensPedidoNewRecord();
     void cdsItensPedidoValoresChange();
     void adicionarEscaneado(int idProduto);
+
+    // Who does the item (TfrmPedidosProfissional.cpp): the combo
+    // "PROFISSIONAL" of the product line, written on "Adicionar Item", and
+    // changed at once on the selected item when no product is on the line.
+    void criarCampoProfissional();
+    void carregarProfissionais();
+    void gravarProfissionalNoItem();
+    void mostrarProfissionalDoItem();
+    void cbProfissionalActivated();
+    QComboBox* cbProfissional = nullptr;
 
     GridBinding* m_gridLista = nullptr;
     GridBinding* m_gridItens = nullptr;

@@ -124,6 +124,12 @@ bool Tdm::Autenticar(const QString& login, const QString& senha)
     return valid;
 }
 
+bool Tdm::UsuarioSemSenha(const QString& login)
+{
+    const UsuarioLido u = lerUsuario(login);
+    return u.encontrado && u.senha.trimmed().isEmpty();
+}
+
 bool Tdm::UsuarioPadraoDisponivel()
 {
     const UsuarioLido u = lerUsuario(LoginPadrao);

@@ -27,6 +27,9 @@ public:
     bool Autenticar(const QString& login, const QString& senha);
     void Reconectar();
 
+    // Whether the sign-in name belongs to a user without a password (a
+    // professional who never uses the computer): such a user never signs in.
+    bool UsuarioSemSenha(const QString& login);
     // Whether the first-run user PADRAO still signs in with its factory password.
     bool UsuarioPadraoDisponivel();
 

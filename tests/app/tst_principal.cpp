@@ -84,7 +84,7 @@ private Q_SLOTS:
             "[Vendas]", "  Pedidos", "  Pedidos Emitidos",
             "[Financeiro]", "  Contas a Receber", "  Contas a Pagar", "  Fluxo de Caixa", "  Fechamento de Caixa",
             "[Relatórios]", "  [Financeiro]", "    Dashboard", "  -", "  [ Vendas]", "    Produtos Mais Vendidos",
-            "    Vendas por Cliente", "    Vendas Mensal",
+            "    Vendas por Cliente", "    Vendas Mensal", "  Comissões",
             "[Administrador]", "  Empresa", "  Cadastro de Usuários",
             "[Configurações]", "  Atualizar",
             "[Cópia de Segurança]", "  Fazer Cópia de Segurança…", "  Restaurar Cópia de Segurança…",

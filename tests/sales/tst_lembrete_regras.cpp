@@ -145,6 +145,8 @@ private Q_SLOTS:
             << QStringLiteral("Olá, Ana Cabelos! Lembrando do seu horário em SALAO BELEZA terça-feira, 15/12/2026, às "
                               "09:00. Responda SIM para confirmar.")
             << QStringList();
+        QTest::newRow("the professional") << "{cliente}, com {profissional}" << "Ana Cabelos, com Julia Prado"
+                                          << QStringList();
         QTest::newRow("every field") << "{cliente}|{data}|{hora}|{dia_semana}|{empresa}|{telefone_empresa}"
                                      << QStringLiteral("Ana Cabelos|15/12/2026|09:00|terça-feira|SALAO BELEZA|(11) "
                                                        "3222-1100")
@@ -165,7 +167,8 @@ private Q_SLOTS:
         QFETCH(QString, mensagem);
         QFETCH(QStringList, desconhecidos);
         const Campos campos{nomeParaMensagem(QStringLiteral("ANA CABELOS")), QDate(2026, 12, 15), QTime(9, 0, 30),
-                            QStringLiteral("SALAO BELEZA"), QStringLiteral("(11) 3222-1100")};
+                            QStringLiteral("SALAO BELEZA"), QStringLiteral("(11) 3222-1100"),
+                            nomeParaMensagem(QStringLiteral("JULIA PRADO"))};
         QCOMPARE(preencherModelo(modelo, campos), mensagem);
         QCOMPARE(camposDesconhecidos(modelo), desconhecidos);
     }
@@ -173,7 +176,7 @@ private Q_SLOTS:
     // A value is put in once: a name that holds a field stays as it is.
     void valoresNaoSaoRelidos()
     {
-        const Campos campos{QStringLiteral("{hora} & #1?"), QDate(2026, 12, 15), QTime(9, 0), QStringLiteral("{cliente}"), {}};
+        const Campos campos{QStringLiteral("{hora} & #1?"), QDate(2026, 12, 15), QTime(9, 0), QStringLiteral("{cliente}"), {}, {}};
         QCOMPARE(preencherModelo(QStringLiteral("{cliente}/{empresa}"), campos), QStringLiteral("{hora} & #1?/{cliente}"));
     }
 

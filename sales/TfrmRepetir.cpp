@@ -210,7 +210,7 @@ void TfrmRepetir::btnAgendarClick()
         // Booked elsewhere meanwhile: nothing written; the user sees why.
         QStringList mudaram;
         for (int i = 0; i < r.mudou->size() && i < m_previa.size(); ++i)
-            if (!((*r.mudou)[i] == m_previa[i]))
+            if (!((*r.mudou)[i] == m_previa[i]) && !foraDaSerie.contains(m_previa[i].data))
                 mudaram << dataCurta((*r.mudou)[i].data);
         m_previa = *r.mudou;
         mostrarPrevia();

@@ -1,7 +1,9 @@
 // Reminders from the agenda against a real database: "Lembrete" for the
 // selected booking and the "Lembretes de Amanhã" window, with the links
-// captured instead of opened; the company's template; the record of each
-// send; and the structure the start-up adds for them. One database and one
+// captured instead of opened; sending one at a time, recorded only when the
+// user confirms; the booking's company and its template; the columns at
+// 1366×768; the record of each send; and the structure the start-up adds
+// for them. One database and one
 // agenda for the program; each case starts from an empty agenda.
 // The clock stands at Sunday 13/12/2026 10:00.
 

@@ -1,8 +1,10 @@
 // Repeated bookings ("Repetir") against a real database: the preview with
 // taken, past and slot-less dates, booking the free ones as one series in
 // one transaction, another workstation booking meanwhile, a failure halfway,
-// and deleting or moving "Este e os seguintes" past a booking that has an
-// order. One database and one agenda for the program; each case starts
+// deleting or moving "Este e os seguintes" past a booking that has an
+// order or belongs to another customer, another workstation changing one of
+// the following bookings while the question is open, and dates left out of
+// a repetition. One database and one agenda for the program; each case starts
 // from an empty agenda. The clock stands at Sunday 13/12/2026 10:00.
 
 #include "data/Clock.h"
@@ -544,8 +546,13 @@ private Q_SLOTS:
             outra.execute(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA) "
                                          "VALUES (501, 2, %1, '2027-04-30', '09:00', 5)")
                               .arg(m_empresa));
+            m_msg->clear();
             gui::click(gui::child<QPushButton>(dlg, "btnAgendar"));
             QVERIFY(dlg->isVisible());
+            QCOMPARE(m_msg->texts(),
+                     QStringList{QStringLiteral("Enquanto a prévia estava aberta, a agenda mudou em: 30/04/2027. Nada "
+                                                "foi gravado; a prévia foi atualizada. Confira e clique em \"Agendar "
+                                                "Livres\" de novo.")});
             QCOMPARE(grid->item(2, TfrmRepetir::ColAgendar)->checkState(), Qt::Unchecked);
             QCOMPARE(grid->item(3, TfrmRepetir::ColAgendar)->checkState(), Qt::Checked);
             QCOMPARE(gui::child<QLabel>(dlg, "lblResumo")->text(),

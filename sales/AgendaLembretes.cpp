@@ -13,7 +13,7 @@ namespace AgendaLembretes {
 namespace {
 
 const QString kSelect = QStringLiteral(
-    "SELECT A.ID, A.DATA, A.HORA, C.FANTASIA, C.DDD, C.TELEFONE, C.EMAIL, L.ENVIADO_EM, L.MEIO, U.NOME "
+    "SELECT A.ID, A.DATA, A.HORA, C.FANTASIA, C.DDD, C.TELEFONE, C.EMAIL, L.ENVIADO_EM, L.MEIO, A.ID_EMP, U.NOME "
     "FROM AGENDA A "
     "JOIN CLIENTE C ON C.ID = A.ID_CLIENTE "
     "LEFT JOIN USUARIO U ON U.ID = A.ID_USUARIO AND A.HORA_INICIO IS NOT NULL "
@@ -39,7 +39,8 @@ QVector<Linha> read(FbConnection& c, const QString& where, const SqlParams& para
         l.email = text(r, 6);
         l.enviadoEm = isNullValue(r.value(7)) ? QDateTime() : r.value(7).toDateTime();
         l.meio = text(r, 8);
-        l.profissional = text(r, 9);
+        l.idEmp = isNullValue(r.value(9)) ? 0 : r.value(9).toInt();
+        l.profissional = text(r, 10);
         out.append(l);
     }
     return out;
@@ -72,6 +73,19 @@ QString nomeDoMeio(Meio meio)
     return {};
 }
 
+QString semContato(const Linha& linha)
+{
+    if (meioDe(linha) != Meio::Nenhum)
+        return {};
+    const bool temTelefone = !linha.telefone.trimmed().isEmpty();
+    const bool temEmail = !linha.email.trimmed().isEmpty();
+    if (temTelefone && !temEmail)
+        return Lembrete::telefoneInvalido();
+    if (temEmail && !temTelefone)
+        return QStringLiteral("E-mail inválido");
+    return QStringLiteral("Sem contato válido");
+}
+
 QString situacao(const Linha& linha)
 {
     if (linha.enviado())
@@ -79,7 +93,7 @@ QString situacao(const Linha& linha)
             .arg(dataHora(linha.enviadoEm),
                  linha.meio.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(linha.meio));
     if (meioDe(linha) == Meio::Nenhum)
-        return Lembrete::telefoneInvalido();
+        return semContato(linha);
     return QStringLiteral("Não enviado");
 }
 
@@ -147,25 +161,45 @@ Lembrete::Campos campos(const Linha& linha, const Empresa& e)
             Lembrete::nomeParaMensagem(linha.profissional)};
 }
 
-bool enviar(FbConnection& c, const Linha& linha, const QString& texto, const Empresa& e, QWidget* parent,
-            bool jaPerguntado)
+int empresaDo(const Linha& linha, int idEmpLogada)
+{
+    return linha.idEmp ? linha.idEmp : idEmpLogada;
+}
+
+Remetente remetente(FbConnection& c, int idEmp)
+{
+    return {idEmp, empresa(c, idEmp), modelo(c, idEmp)};
+}
+
+namespace {
+// What the customer's registry holds, to say why nothing can go.
+QString porQueNaoVai(const Linha& linha)
+{
+    const auto cortado = [](const QString& t) { return t.trimmed().left(60); };
+    const QString telefone = Lembrete::telefoneLegivel(linha.ddd, linha.telefone);
+    const QString motivo = semContato(linha);
+    if (motivo == Lembrete::telefoneInvalido())
+        return QStringLiteral("%1 (\"%2\") e nenhum e-mail no cadastro do cliente").arg(motivo, cortado(telefone));
+    if (linha.telefone.trimmed().isEmpty() && !linha.email.trimmed().isEmpty())
+        return QStringLiteral("%1 (\"%2\") e nenhum telefone no cadastro do cliente").arg(motivo, cortado(linha.email));
+    if (linha.telefone.trimmed().isEmpty())
+        return QStringLiteral("%1: nenhum telefone ou e-mail no cadastro do cliente").arg(motivo);
+    return QStringLiteral("%1: o telefone (\"%2\") e o e-mail (\"%3\") do cadastro do cliente não servem")
+        .arg(motivo, cortado(telefone), cortado(linha.email));
+}
+} // namespace
+
+std::optional<Meio> abrir(const Linha& linha, const Remetente& r, QWidget* parent)
 {
     const Meio meio = meioDe(linha);
     if (meio == Meio::Nenhum) {
-        Msg::information(QStringLiteral("Não é possível enviar o lembrete de %1: %2 e nenhum e-mail válido no "
-                                        "cadastro do cliente.")
-                             .arg(linha.cliente, Lembrete::telefoneInvalido()),
-                         parent);
-        return false;
+        Msg::information(
+            QStringLiteral("Não é possível enviar o lembrete de %1. %2.").arg(linha.cliente, porQueNaoVai(linha)),
+            parent);
+        return std::nullopt;
     }
-    if (linha.enviado() && !jaPerguntado
-        && !Msg::confirm(QStringLiteral("O lembrete de %1 já foi enviado em %2. Deseja enviar de novo?")
-                             .arg(linha.cliente, dataHora(linha.enviadoEm)),
-                         parent))
-        return false;
-
-    const Lembrete::Campos f = campos(linha, e);
-    const QString mensagem = Lembrete::preencherModelo(texto, f);
+    const Lembrete::Campos f = campos(linha, r.empresa);
+    const QString mensagem = Lembrete::preencherModelo(r.modelo, f);
     const QUrl link = meio == Meio::WhatsApp ? Lembrete::linkWhatsApp(linha.numero(), mensagem)
                                              : Lembrete::linkEmail(linha.email.trimmed(), Lembrete::assuntoEmail(f), mensagem);
     if (!LinkOpener::open(link)) {
@@ -174,8 +208,13 @@ bool enviar(FbConnection& c, const Linha& linha, const QString& texto, const Emp
                                               "WhatsApp instalado nesta estação.")
                              : QStringLiteral("Não foi possível abrir o programa de e-mail desta estação."),
                          parent);
-        return false;
+        return std::nullopt;
     }
+    return meio;
+}
+
+bool registrar(FbConnection& c, const Linha& linha, Meio meio, QWidget* parent)
+{
     SqlParams p;
     p.set(QStringLiteral("ID"), linha.idAgenda);
     p.set(QStringLiteral("DATA"), linha.data);
@@ -191,6 +230,29 @@ bool enviar(FbConnection& c, const Linha& linha, const QString& texto, const Emp
         return false;
     }
     return true;
+}
+
+QString perguntaReenvio(const Linha& linha)
+{
+    return QStringLiteral("O lembrete de %1 já foi enviado em %2. Deseja enviar de novo?")
+        .arg(linha.cliente, dataHora(linha.enviadoEm));
+}
+
+bool enviar(FbConnection& c, const Linha& linha, const Remetente& r, QWidget* parent)
+{
+    if (linha.enviado() && meioDe(linha) != Meio::Nenhum && !Msg::confirm(perguntaReenvio(linha), parent))
+        return false;
+    const auto meio = abrir(linha, r, parent);
+    if (!meio)
+        return false;
+    // Opening the chat is not sending it: only the user knows it went.
+    if (!Msg::confirm(QStringLiteral("%1 foi aberto com o lembrete de %2. A mensagem foi enviada?")
+                          .arg(*meio == Meio::WhatsApp ? QStringLiteral("O WhatsApp")
+                                                       : QStringLiteral("O programa de e-mail"),
+                               linha.cliente),
+                      parent))
+        return false;
+    return registrar(c, linha, *meio, parent);
 }
 
 } // namespace AgendaLembretes

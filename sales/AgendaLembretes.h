@@ -2,7 +2,9 @@
 // What the reminders read and write in the database: the bookings of a day
 // with their customers' contacts and whether the reminder went out, the
 // company's reminder text, and the record of a reminder sent. And sending
-// one: the link opened on the desktop, then the record.
+// one: the link opened on the desktop, then, once the user says the message
+// went, the record. Each reminder is signed by the booking's own company,
+// whichever company is signed in.
 
 #include "sales/LembreteRegras.h"
 
@@ -18,6 +20,7 @@ namespace AgendaLembretes {
 // One booking as the reminders see it.
 struct Linha {
     qint64 idAgenda = 0;
+    int idEmp = 0; // the booking's company (0: none recorded)
     QDate data;
     QTime hora;
     QString cliente;
@@ -40,7 +43,12 @@ enum class Meio { WhatsApp, Email, Nenhum };
 Meio meioDe(const Linha& linha);
 // "WhatsApp" or "E-mail" (as stored in AGENDA_LEMBRETE.MEIO and shown).
 QString nomeDoMeio(Meio meio);
-// "Enviado em 14/12/2026 às 10:05 (WhatsApp)", "Não enviado" or "Telefone inválido".
+// Why a booking's reminder has nowhere to go: "Telefone inválido" (a phone
+// that can't be used, no e-mail), "E-mail inválido" (an e-mail that can't
+// be used, no phone) or "Sem contato válido" (neither, or both unusable).
+// Empty when it can go.
+QString semContato(const Linha& linha);
+// "Enviado em 14/12/2026 às 10:05 (WhatsApp)", "Não enviado" or semContato().
 QString situacao(const Linha& linha);
 
 // Bookings of a day, by time.
@@ -64,11 +72,30 @@ void salvarModelo(FbConnection& c, int idEmp, const QString& texto);
 
 Lembrete::Campos campos(const Linha& linha, const Empresa& empresa);
 
-// Sends one reminder: asks first when it already went out for this day and
-// time (unless `jaPerguntado`), opens the WhatsApp link (or the e-mail one
-// when there is no usable phone), and records the send. Says why when it
-// cannot. True when the link was opened and recorded.
-bool enviar(FbConnection& c, const Linha& linha, const QString& modelo, const Empresa& empresa, QWidget* parent,
-            bool jaPerguntado = false);
+// Who signs a booking's reminder: the booking's company (the signed-in one
+// for a booking without it), with its name, phone and template.
+struct Remetente {
+    int idEmp = 0;
+    Empresa empresa;
+    QString modelo;
+};
+int empresaDo(const Linha& linha, int idEmpLogada);
+Remetente remetente(FbConnection& c, int idEmp);
+
+// Opens the booking's WhatsApp link (or the e-mail one when there is no
+// usable phone) with the message written; says why when it cannot. The
+// channel opened, or nothing.
+std::optional<Meio> abrir(const Linha& linha, const Remetente& remetente, QWidget* parent);
+// Records that the reminder went out now through `meio`; says why when the
+// record fails.
+bool registrar(FbConnection& c, const Linha& linha, Meio meio, QWidget* parent);
+
+// "O lembrete de ANA já foi enviado em 13/12/2026 às 10:00. Deseja enviar de novo?"
+QString perguntaReenvio(const Linha& linha);
+
+// Sends one reminder from the agenda: asks first when it already went out
+// for this day and time, opens the link, asks whether the message went and
+// records it only then. True when recorded.
+bool enviar(FbConnection& c, const Linha& linha, const Remetente& remetente, QWidget* parent);
 
 } // namespace AgendaLembretes

@@ -115,7 +115,7 @@ int livres(const QVector<ItemPrevia>& itens)
 }
 
 Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPrevia>& vista, const QDateTime& agora,
-                        int idEmp, int idUsuario, const std::function<int()>& novoId)
+                        int idEmp, int idUsuario, const std::function<int()>& novoId, const QSet<QDate>& deixadas)
 {
     QVector<QDate> datas;
     for (const ItemPrevia& i : vista)
@@ -125,7 +125,12 @@ Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPre
     // the second reads what the first wrote.
     c.select(QStringLiteral("SELECT ID FROM HORA WHERE ID = :ID WITH LOCK"), params({{"ID", base.idHora}}), &t);
     const QVector<ItemPrevia> agoraVista = previa(c, base, datas, agora, &t);
-    if (agoraVista != vista)
+    // A date left out may change meanwhile: it is not booked either way.
+    const auto semAsDeixadas = [&deixadas](QVector<ItemPrevia> v) {
+        v.removeIf([&deixadas](const ItemPrevia& i) { return deixadas.contains(i.data); });
+        return v;
+    };
+    if (semAsDeixadas(agoraVista) != semAsDeixadas(vista))
         return {0, agoraVista};
 
     const qint64 serie = base.serie();
@@ -139,7 +144,7 @@ Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPre
     int agendados = 0;
     const QTime hora(base.hora.hour(), base.hora.minute(), 0);
     for (const ItemPrevia& i : vista) {
-        if (i.situacao != Situacao::Livre)
+        if (i.situacao != Situacao::Livre || deixadas.contains(i.data))
             continue;
         // A booking by professional repeats with its professional, length and service.
         const QVariant usuario = !base.porProfissional ? QVariant(idUsuario)
@@ -166,17 +171,20 @@ Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPre
     return {agendados, std::nullopt};
 }
 
-QVector<Seguinte> seguintes(FbConnection& c, qint64 idSerie, const QDate& data, const QTime& hora, qint64 exceto)
+QVector<Seguinte> seguintes(FbConnection& c, qint64 idSerie, int idCliente, const QDate& data, const QTime& hora,
+                            qint64 exceto)
 {
     QVector<Seguinte> out;
     if (!idSerie || !data.isValid())
         return out;
     const ResultSet rs = c.select(
-        QStringLiteral("SELECT ID, DATA, HORA, ID_PEDIDO FROM AGENDA WHERE ID_SERIE = :S AND ID <> :ID AND "
-                       "(DATA > :D OR (DATA = :D AND HORA > :HORA)) ORDER BY DATA, HORA, ID"),
-        params({{"S", idSerie}, {"ID", exceto}, {"D", data}, {"HORA", hora}}));
+        QStringLiteral("SELECT ID, DATA, HORA, ID_PEDIDO, ID_HORA, ID_CLIENTE FROM AGENDA WHERE ID_SERIE = :S AND "
+                       "ID_CLIENTE = :C AND ID <> :ID AND (DATA > :D OR (DATA = :D AND HORA > :HORA)) "
+                       "ORDER BY DATA, HORA, ID"),
+        params({{"S", idSerie}, {"C", idCliente}, {"ID", exceto}, {"D", data}, {"HORA", hora}}));
     for (const Row& r : rs.rows)
-        out.append({r.value(0).toLongLong(), r.value(1).toDate(), r.value(2).toTime(), !isNullValue(r.value(3))});
+        out.append({r.value(0).toLongLong(), r.value(1).toDate(), r.value(2).toTime(), !isNullValue(r.value(3)),
+                    r.value(4).toInt(), r.value(5).toInt(), idSerie});
     return out;
 }
 
@@ -185,14 +193,72 @@ int comPedido(const QVector<Seguinte>& s)
     return int(std::count_if(s.cbegin(), s.cend(), [](const Seguinte& x) { return x.temPedido; }));
 }
 
+QString pergunta(const QString& cliente, const QVector<Seguinte>& s, const QString& acao)
+{
+    const QString nome = cliente.trimmed().isEmpty() ? QStringLiteral("(sem cliente)") : cliente.trimmed();
+    QString quando;
+    if (!s.isEmpty()) {
+        const QString primeira = QLocale().toString(s.first().data, QLocale::ShortFormat);
+        const QString ultima = QLocale().toString(s.last().data, QLocale::ShortFormat);
+        quando = s.first().data == s.last().data ? QStringLiteral(" (em %1)").arg(primeira)
+                                                 : QStringLiteral(" (de %1 a %2)").arg(primeira, ultima);
+    }
+    return QStringLiteral("Este agendamento de %1 faz parte de uma série, com mais %2 agendamento(s) de %1 depois "
+                          "dele%3. O que deseja %4?")
+        .arg(nome)
+        .arg(s.size())
+        .arg(quando, acao);
+}
+
+QString nomeDoCliente(FbConnection& c, int idCliente)
+{
+    const ResultSet rs = c.select(QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID = :ID"),
+                                  params({{"ID", idCliente}}));
+    return rs.rows.isEmpty() || isNullValue(rs.rows.first().value(0)) ? QString()
+                                                                      : rs.rows.first().value(0).toString().trimmed();
+}
+
+namespace {
+
+// The condition that finds a following booking only while it is as read.
+const QString kComoFoiLido = QStringLiteral(
+    "WHERE ID = :ID AND ID_SERIE = :S AND ID_CLIENTE = :C AND DATA = :D AND HORA IS NOT DISTINCT FROM :HORA AND "
+    "ID_HORA IS NOT DISTINCT FROM :H AND ID_PEDIDO IS NULL");
+
+SqlParams comoFoiLido(const Seguinte& x)
+{
+    return params({{"ID", x.id}, {"S", x.idSerie}, {"C", x.idCliente}, {"D", x.data}, {"HORA", x.hora},
+                   {"H", x.idHora}});
+}
+
+[[noreturn]] void mudouEmOutraEstacao(const Seguinte& x)
+{
+    throw DbError(QStringLiteral("o agendamento da série de %1 às %2 foi alterado ou excluído em outra estação depois "
+                                 "da pergunta. Nada foi alterado; confira a agenda e tente de novo.")
+                      .arg(QLocale().toString(x.data, QLocale::ShortFormat), x.hora.toString(QStringLiteral("HH:mm"))));
+}
+
+} // namespace
+
 int excluirSeguintes(FbTransaction& t, const QVector<Seguinte>& s)
 {
     int n = 0;
-    for (const Seguinte& x : s)
-        if (!x.temPedido)
-            n += int(t.connection().execute(QStringLiteral("DELETE FROM AGENDA WHERE ID = :ID AND ID_PEDIDO IS NULL"),
-                                            params({{"ID", x.id}}), &t));
+    for (const Seguinte& x : s) {
+        if (x.temPedido)
+            continue;
+        if (t.connection().execute(QStringLiteral("DELETE FROM AGENDA ") + kComoFoiLido, comoFoiLido(x), &t) != 1)
+            mudouEmOutraEstacao(x);
+        ++n;
+    }
     return n;
+}
+
+QVariant serieAposMudanca(const QVariant& serieAntes, int clienteAntes, int clienteDepois, bool comSeguintes,
+                          qint64 idMovido)
+{
+    if (isNullValue(serieAntes) || clienteAntes == clienteDepois)
+        return serieAntes;
+    return comSeguintes ? QVariant(idMovido) : QVariant();
 }
 
 QVector<QDate> conflitosDaMudanca(FbConnection& c, const QVector<Seguinte>& s, const Mudanca& m)
@@ -221,18 +287,27 @@ int moverSeguintes(FbTransaction& t, const QVector<Seguinte>& s, const Mudanca& 
 {
     int n = 0;
     const QTime hora(m.hora.hour(), m.hora.minute(), 0);
-    for (const Seguinte& x : s)
-        if (!x.temPedido)
-            n += int(t.connection().execute(
-                // A booking by professional keeps its length at the new time.
-                QStringLiteral("UPDATE AGENDA SET DATA = :D, HORA = :HORA, ID_HORA = :H, ID_CLIENTE = :C, "
-                               "HORA_FIM = IIF(HORA_INICIO IS NULL, HORA_FIM, "
-                               "CAST(:HORA AS TIME) + DATEDIFF(SECOND FROM HORA_INICIO TO HORA_FIM)), "
-                               "HORA_INICIO = IIF(HORA_INICIO IS NULL, NULL, CAST(:HORA AS TIME)) "
-                               "WHERE ID = :ID AND ID_PEDIDO IS NULL"),
-                params({{"D", x.data.addDays(m.dias)}, {"HORA", hora}, {"H", m.idHora}, {"C", m.idCliente},
-                        {"ID", x.id}}),
-                &t));
+    for (const Seguinte& x : s) {
+        if (x.temPedido)
+            continue;
+        SqlParams p = comoFoiLido(x);
+        p.set(QStringLiteral("NOVA_DATA"), x.data.addDays(m.dias));
+        p.set(QStringLiteral("NOVA_HORA"), hora);
+        p.set(QStringLiteral("NOVO_H"), m.idHora);
+        p.set(QStringLiteral("NOVO_C"), m.idCliente);
+        p.set(QStringLiteral("NOVA_S"), m.serie ? m.serie : x.idSerie);
+        if (t.connection().execute(QStringLiteral("UPDATE AGENDA SET DATA = :NOVA_DATA, HORA = :NOVA_HORA, "
+                                                  "ID_HORA = :NOVO_H, ID_CLIENTE = :NOVO_C, ID_SERIE = :NOVA_S, "
+                                                  // A booking by professional keeps its length at the new time.
+                                                  "HORA_FIM = IIF(HORA_INICIO IS NULL, HORA_FIM, "
+                                                  "CAST(:NOVA_HORA AS TIME) + DATEDIFF(SECOND FROM HORA_INICIO TO HORA_FIM)), "
+                                                  "HORA_INICIO = IIF(HORA_INICIO IS NULL, NULL, CAST(:NOVA_HORA AS TIME)) ")
+                                       + kComoFoiLido,
+                                   p, &t)
+            != 1)
+            mudouEmOutraEstacao(x);
+        ++n;
+    }
     return n;
 }
 

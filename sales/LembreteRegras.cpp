@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace Lembrete {
 
@@ -29,8 +30,19 @@ bool digitsOnly(const QString& text, QString& digits)
 
 bool validDdd(const QString& ddd)
 {
-    // Brazilian area codes run from 11 to 99 and none ends in 0.
-    return ddd.size() == 2 && ddd[0] != QLatin1Char('0') && ddd[1] != QLatin1Char('0');
+    // The 67 area codes in use in Brazil (ANATEL). Codes such as 20, 23, 25,
+    // 26, 29, 30, 36, 39, 40, 50, 52, 56 to 60, 70, 72, 76, 78, 80 and 90
+    // belong to no area: a message sent there never reaches the customer.
+    static const QSet<QString> emUso = [] {
+        QSet<QString> s;
+        for (int d : {11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 24, 27, 28, 31, 32, 33, 34, 35, 37, 38,
+                      41, 42, 43, 44, 45, 46, 47, 48, 49, 51, 53, 54, 55, 61, 62, 63, 64, 65, 66, 67, 68, 69,
+                      71, 73, 74, 75, 77, 79, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 92, 93, 94, 95, 96, 97,
+                      98, 99})
+            s.insert(QString::number(d));
+        return s;
+    }();
+    return emUso.contains(ddd);
 }
 
 bool validSubscriber(const QString& number)

@@ -17,7 +17,8 @@ namespace Lembrete {
 // ignored; a "+55" or "55" in front, or a trunk 0 before the DDD, is
 // accepted; a DDD typed inside TELEFONE wins over the DDD field. Empty when
 // the number cannot be a Brazilian mobile (9 digits starting with 9) or
-// landline (8 digits starting with 2 to 5): no DDD, too short or too long,
+// landline (8 digits starting with 2 to 5) in an area code in use (the 67
+// of ANATEL's list): no DDD or one of no area, too short or too long,
 // letters, another country, an old 8-digit mobile.
 QString normalizarTelefone(const QString& ddd, const QString& telefone);
 

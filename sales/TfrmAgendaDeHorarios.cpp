@@ -276,7 +276,13 @@ void TfrmAgendaDeHorarios::dbAgendaDblClick(const QString& field)
     const QDate diaAntes = cdsAgenda->asDate(QStringLiteral("DATA"));
     const int idHora = int(cdsHorario->asInteger(QStringLiteral("ID")));
     const QVariant id = cdsAgenda->value(QStringLiteral("ID"));
-    const AgendaSerie::Mudanca mudanca{int(diaAntes.daysTo(dia)), idHora, hora, cliente, id.toLongLong()};
+    // Given to another customer, the booking leaves the series (the ones
+    // moved with it form their own).
+    const QVariant serie = AgendaSerie::serieAposMudanca(cdsAgenda->value(QStringLiteral("ID_SERIE")),
+                                                         int(cdsAgenda->asInteger(QStringLiteral("ID_CLIENTE"))),
+                                                         cliente, !seguintes->isEmpty(), id.toLongLong());
+    const AgendaSerie::Mudanca mudanca{int(diaAntes.daysTo(dia)), idHora, hora, cliente, id.toLongLong(),
+                                       serie.toLongLong()};
     if (!seguintes->isEmpty()) {
         const QVector<QDate> conflitos = AgendaSerie::conflitosDaMudanca(*dm->Conexao, *seguintes, mudanca);
         if (!conflitos.isEmpty()
@@ -290,6 +296,7 @@ void TfrmAgendaDeHorarios::dbAgendaDblClick(const QString& field)
     cdsAgenda->setValue(QStringLiteral("ID_HORA"), idHora);
     cdsAgenda->setValue(QStringLiteral("DATA"), dia);
     cdsAgenda->setValue(QStringLiteral("HORA"), QTime(hora.hour(), hora.minute(), 0));
+    cdsAgenda->setValue(QStringLiteral("ID_SERIE"), serie);
     if (seguintes->isEmpty())
         cdsAgenda->applyUpdates();
     else if (!moverComSeguintes(*seguintes, mudanca))
@@ -316,17 +323,16 @@ std::optional<QVector<AgendaSerie::Seguinte>> TfrmAgendaDeHorarios::escolherSegu
     QVector<AgendaSerie::Seguinte> seguintes;
     if (cdsAgenda->state() == ClientDataSet::State::Insert || cdsAgenda->isNull(QStringLiteral("ID_SERIE")))
         return seguintes;
-    seguintes = AgendaSerie::seguintes(*dm->Conexao, cdsAgenda->asInteger(QStringLiteral("ID_SERIE")),
+    const int idCliente = int(cdsAgenda->asInteger(QStringLiteral("ID_CLIENTE")));
+    seguintes = AgendaSerie::seguintes(*dm->Conexao, cdsAgenda->asInteger(QStringLiteral("ID_SERIE")), idCliente,
                                        cdsAgenda->asDate(QStringLiteral("DATA")),
                                        cdsAgenda->value(QStringLiteral("HORA")).toTime(),
                                        cdsAgenda->asInteger(QStringLiteral("ID")));
     if (seguintes.isEmpty())
         return seguintes;
-    const int escolha = Msg::choose(QStringLiteral("Este agendamento faz parte de uma série, com %1 agendamento(s) "
-                                                   "depois dele. O que deseja %2?")
-                                        .arg(seguintes.size())
-                                        .arg(acao),
-                                    {kSomenteEste, kEsteESeguintes}, this);
+    const int escolha = Msg::choose(
+        AgendaSerie::pergunta(AgendaSerie::nomeDoCliente(*dm->Conexao, idCliente), seguintes, acao),
+        {kSomenteEste, kEsteESeguintes}, this);
     if (escolha < 0)
         return std::nullopt;
     if (escolha == 0)
@@ -552,8 +558,10 @@ void TfrmAgendaDeHorarios::btnLembreteClick()
         recarregarDia(kAgendamentoSumiu);
         return;
     }
-    AgendaLembretes::enviar(*dm->Conexao, *linha, AgendaLembretes::modelo(*dm->Conexao, dm->ID_empresa_Logada),
-                            AgendaLembretes::empresa(*dm->Conexao, dm->ID_empresa_Logada), this);
+    AgendaLembretes::enviar(*dm->Conexao, *linha,
+                            AgendaLembretes::remetente(*dm->Conexao,
+                                                       AgendaLembretes::empresaDo(*linha, dm->ID_empresa_Logada)),
+                            this);
     if (m_lembretes)
         m_lembretes->carregar();
 }

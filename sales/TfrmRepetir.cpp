@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
@@ -54,8 +55,9 @@ TfrmRepetir::TfrmRepetir(const AgendaSerie::Base& base, QWidget* parent)
     QTableWidget* grid = ui->dbPrevia;
     setUpGridView(grid);
     grid->setColumnCount(NumColunas);
-    grid->setHorizontalHeaderLabels(
-        {QStringLiteral("DATA"), QStringLiteral("DIA"), QStringLiteral("HORÁRIO"), QStringLiteral("SITUAÇÃO")});
+    grid->setHorizontalHeaderLabels({QStringLiteral("AGENDAR"), QStringLiteral("DATA"), QStringLiteral("DIA"),
+                                     QStringLiteral("HORÁRIO"), QStringLiteral("SITUAÇÃO")});
+    grid->setColumnWidth(ColAgendar, 80);
     grid->setColumnWidth(ColData, 100);
     grid->setColumnWidth(ColDia, 130);
     grid->setColumnWidth(ColHora, 80);
@@ -70,6 +72,17 @@ TfrmRepetir::TfrmRepetir(const AgendaSerie::Base& base, QWidget* parent)
     connect(ui->rbVezes, &QRadioButton::toggled, this, refresh);
     connect(ui->edtVezes, &QSpinBox::valueChanged, this, refresh);
     connect(ui->edtAte, &QDateEdit::dateChanged, this, refresh);
+    // A tick cleared or set again: the summary and the button follow.
+    connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        const int row = item->row();
+        if (item->column() != ColAgendar || row >= m_previa.size())
+            return;
+        if (item->checkState() == Qt::Checked)
+            m_deixadas.remove(m_previa[row].data);
+        else
+            m_deixadas.insert(m_previa[row].data);
+        mostrarResumo();
+    });
     connect(ui->btnAgendar, &QPushButton::clicked, this, guardedHandler(this, &TfrmRepetir::btnAgendarClick));
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -105,33 +118,65 @@ void TfrmRepetir::atualizarPrevia()
 void TfrmRepetir::mostrarPrevia()
 {
     QTableWidget* grid = ui->dbPrevia;
+    const QSignalBlocker quiet(grid);
     grid->clearContents();
     grid->setRowCount(int(m_previa.size()));
-    int ocupadas = 0;
-    int foraDoHorario = 0;
     for (int row = 0; row < m_previa.size(); ++row) {
         const AgendaSerie::ItemPrevia& item = m_previa[row];
-        const QStringList texts = {dataCurta(item.data), QLocale().dayName(item.data.dayOfWeek()),
+        const bool livre = item.situacao == AgendaSerie::Situacao::Livre;
+        const QStringList texts = {QString(), dataCurta(item.data), QLocale().dayName(item.data.dayOfWeek()),
                                    m_base.hora.toString(QStringLiteral("HH:mm")), AgendaSerie::textoSituacao(item)};
         for (int c = 0; c < NumColunas; ++c) {
             auto* cell = new QTableWidgetItem(texts[c]);
             cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             cell->setBackground(corDa(item.situacao));
             QFont f = cell->font();
-            f.setBold(item.situacao == AgendaSerie::Situacao::EsteAgendamento);
-            f.setStrikeOut(item.situacao != AgendaSerie::Situacao::Livre
-                           && item.situacao != AgendaSerie::Situacao::EsteAgendamento);
+            f.setBold(item.situacao == AgendaSerie::Situacao::EsteAgendamento
+                      || (c == ColDia && item.data.dayOfWeek() != m_base.data.dayOfWeek()));
+            f.setStrikeOut(!livre && item.situacao != AgendaSerie::Situacao::EsteAgendamento);
             cell->setFont(f);
+            if (c == ColDia && item.data.dayOfWeek() == Qt::Sunday)
+                cell->setForeground(QColor(0xB22222));
             grid->setItem(row, c, cell);
         }
+        // Only a free date can be booked, and each one can be left out.
+        QTableWidgetItem* agendar = grid->item(row, ColAgendar);
+        if (livre) {
+            agendar->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            agendar->setCheckState(m_deixadas.contains(item.data) ? Qt::Unchecked : Qt::Checked);
+        }
+        agendar->setData(Qt::AccessibleTextRole,
+                         QStringLiteral("%1 %2").arg(livre ? QStringLiteral("Agendar") : QStringLiteral("Não agenda"),
+                                                     dataCurta(item.data)));
+    }
+    mostrarResumo();
+}
+
+QSet<QDate> TfrmRepetir::deixadas() const
+{
+    QSet<QDate> out;
+    for (const AgendaSerie::ItemPrevia& item : m_previa)
+        if (item.situacao == AgendaSerie::Situacao::Livre && m_deixadas.contains(item.data))
+            out.insert(item.data);
+    return out;
+}
+
+void TfrmRepetir::mostrarResumo()
+{
+    int ocupadas = 0;
+    int foraDoHorario = 0;
+    for (const AgendaSerie::ItemPrevia& item : std::as_const(m_previa)) {
         ocupadas += item.situacao == AgendaSerie::Situacao::Ocupada ? 1 : 0;
         foraDoHorario += item.situacao == AgendaSerie::Situacao::Passada
                                  || item.situacao == AgendaSerie::Situacao::SemHorario
                              ? 1
                              : 0;
     }
-    const int livres = AgendaSerie::livres(m_previa);
+    const int deixadasFora = int(deixadas().size());
+    const int livres = AgendaSerie::livres(m_previa) - deixadasFora;
     QString resumo = QStringLiteral("%1 data(s): %2 livre(s) para agendar").arg(m_previa.size()).arg(livres);
+    if (deixadasFora)
+        resumo += QStringLiteral(", %1 deixada(s) de fora").arg(deixadasFora);
     if (ocupadas)
         resumo += QStringLiteral(", %1 ocupada(s)").arg(ocupadas);
     if (foraDoHorario)
@@ -145,7 +190,8 @@ void TfrmRepetir::mostrarPrevia()
 
 void TfrmRepetir::btnAgendarClick()
 {
-    if (AgendaSerie::livres(m_previa) == 0) {
+    const QSet<QDate> foraDaSerie = deixadas();
+    if (AgendaSerie::livres(m_previa) - foraDaSerie.size() <= 0) {
         Msg::information(QStringLiteral("Nenhuma data livre para agendar."), this);
         return;
     }
@@ -153,7 +199,8 @@ void TfrmRepetir::btnAgendarClick()
     try {
         r = AgendaSerie::agendarLivres(*dm->Conexao, m_base, m_previa, Clock::now(), dm->ID_empresa_Logada,
                                        dm->ID_Usuario_Logado,
-                                       [] { return dm->GerarNovoID(QStringLiteral("GEN_AGENDA_ID")); });
+                                       [] { return dm->GerarNovoID(QStringLiteral("GEN_AGENDA_ID")); },
+                                       foraDaSerie);
     } catch (const DbError& e) {
         Msg::plain(QStringLiteral("Erro ao agendar a repetição: ") + e.message() + QStringLiteral("\nNada foi gravado."),
                    this);
@@ -163,7 +210,7 @@ void TfrmRepetir::btnAgendarClick()
         // Booked elsewhere meanwhile: nothing written; the user sees why.
         QStringList mudaram;
         for (int i = 0; i < r.mudou->size() && i < m_previa.size(); ++i)
-            if (!((*r.mudou)[i] == m_previa[i]))
+            if (!((*r.mudou)[i] == m_previa[i]) && !foraDaSerie.contains(m_previa[i].data))
                 mudaram << dataCurta((*r.mudou)[i].data);
         m_previa = *r.mudou;
         mostrarPrevia();

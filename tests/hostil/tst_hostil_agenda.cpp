@@ -181,6 +181,8 @@ private Q_SLOTS:
         gui::click(qobject_cast<QPushButton*>(
             gui::child<QTableWidget>(m_lembretes, "dbLembretes")->cellWidget(0, TfrmLembretes::ColEnviar)));
         QCOMPARE(m_links.size(), 1);
+        gui::click(gui::child<QPushButton>(m_lembretes, "btnEnviadoProximo"));
+        QCOMPARE(db("SELECT COUNT(*) FROM AGENDA_LEMBRETE").toInt(), 1);
         const auto linha = AgendaLembretes::doAgendamento(m_session->connection(), 1);
         verificarLink(m_links.first(), Lembrete::preencherModelo(mostrado, AgendaLembretes::campos(*linha, AgendaLembretes::empresa(m_session->connection(), m_empresa))));
         QCOMPARE(agendaInteira(), antes);
@@ -193,21 +195,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ddd");
         QTest::addColumn<QString>("telefone");
         QTest::addColumn<QString>("email");
-        QTest::addColumn<QString>("meio"); // "https", "mailto" or "" (refused)
+        QTest::addColumn<QString>("meio"); // "https", "mailto" or, when refused, what the list says
         QTest::newRow("name with fields and link characters")
             << QStringLiteral("{hora} & ?text=oi #x %20") << "11" << "99876-5432" << "" << "https";
         QTest::newRow("quote and SQL") << QStringLiteral("O'BRIEN'; DROP TABLE AGENDA; --") << "11" << "99876-5432"
                                        << "" << "https";
         QTest::newRow("emoji and right-to-left") << QStringLiteral("😀 עברית") << "11" << "99876-5432" << "" << "https";
         QTest::newRow("control characters") << QStringLiteral("A\x01\nB") << "11" << "99876-5432" << "" << "https";
-        QTest::newRow("letters in the phone") << "ANA" << "11" << "9987A-5432" << "" << "";
-        QTest::newRow("phone of symbols") << "ANA" << "" << "+++---((()))" << "" << "";
+        QTest::newRow("letters in the phone") << "ANA" << "11" << "9987A-5432" << "" << "Telefone inválido";
+        QTest::newRow("phone of symbols") << "ANA" << "" << "+++---((()))" << "" << "Telefone inválido";
         QTest::newRow("other scripts' digits") << "ANA" << QStringLiteral("\u0661\u0661")
                                                << QStringLiteral("\u0669\u0669\u0668\u0667\u0666\u0665\u0664\u0663\u0662")
-                                               << "" << "";
+                                               << "" << "Telefone inválido";
+        QTest::newRow("area code of no area") << "ANA" << "23" << "3222-1234" << "" << "Telefone inválido";
+        QTest::newRow("area code 52 inside") << "ANA" << "" << "(52) 99876-5432" << "" << "Telefone inválido";
+        QTest::newRow("extension") << "ANA" << "11" << "98765-4321 ramal 2" << "" << "Telefone inválido";
         QTest::newRow("foreign, with e-mail") << "ANA" << "" << "+44 20 7946 0000" << "ana@exemplo.com" << "mailto";
-        QTest::newRow("e-mail adding a header") << "ANA" << "" << "" << "ana@x.com?bcc=espiao@y.com" << "";
-        QTest::newRow("e-mail adding a body") << "ANA" << "" << "" << "ana@x.com&body=oi" << "";
+        QTest::newRow("e-mail adding a header") << "ANA" << "" << "" << "ana@x.com?bcc=espiao@y.com" << "E-mail inválido";
+        QTest::newRow("e-mail adding a body") << "ANA" << "" << "" << "ana@x.com&body=oi" << "E-mail inválido";
+        QTest::newRow("bad phone and bad e-mail") << "ANA" << "11" << "123" << "ana@" << "Sem contato válido";
+        QTest::newRow("no contact at all") << "ANA" << "" << "" << "" << "Sem contato válido";
         QTest::newRow("long e-mail") << "ANA" << "" << "" << QString(190, QLatin1Char('a')) + "@x.com" << "mailto";
         QTest::newRow("e-mail with blanks around") << "ANA" << "" << "" << "  ana@x.com  " << "mailto";
     }
@@ -231,8 +238,8 @@ private Q_SLOTS:
         auto* grid = gui::child<QTableWidget>(m_lembretes, "dbLembretes");
         QCOMPARE(grid->rowCount(), 1);
         auto* enviar = qobject_cast<QPushButton*>(grid->cellWidget(0, TfrmLembretes::ColEnviar));
-        if (meio.isEmpty()) {
-            QCOMPARE(grid->item(0, TfrmLembretes::ColSituacao)->text(), QStringLiteral("Telefone inválido"));
+        if (meio != QLatin1String("https") && meio != QLatin1String("mailto")) {
+            QCOMPARE(grid->item(0, TfrmLembretes::ColSituacao)->text(), meio);
             QVERIFY(!enviar->isEnabled());
             QCOMPARE(grid->item(0, 0)->checkState(), Qt::Unchecked);
             // From the agenda as well: said, nothing opened.
@@ -241,13 +248,15 @@ private Q_SLOTS:
             slots->setCurrentIndex(slots->model()->index(4, 2));
             gui::click(gui::child<QPushButton>(m_agenda.get(), "btnLembrete"));
             QCOMPARE(m_msg->shown().size(), 1);
-            QVERIFY(m_msg->lastText().contains(QStringLiteral("Telefone inválido")));
+            QVERIFY2(m_msg->lastText().contains(meio), qPrintable(m_msg->lastText()));
+            QVERIFY2(mensagemClara(m_msg->lastText()), qPrintable(m_msg->lastText()));
             QVERIFY(m_links.isEmpty());
             QVERIFY(db("SELECT COUNT(*) FROM AGENDA_LEMBRETE").toInt() == 0);
         } else {
             gui::click(enviar);
             QVERIFY2(m_msg->shown().isEmpty(), qPrintable(m_msg->texts().join('|')));
             QCOMPARE(m_links.size(), 1);
+            gui::click(gui::child<QPushButton>(m_lembretes, "btnEnviadoProximo"));
             QCOMPARE(m_links.first().scheme(), meio);
             const auto linha = AgendaLembretes::doAgendamento(m_session->connection(), 1);
             verificarLink(m_links.first(),

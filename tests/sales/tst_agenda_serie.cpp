@@ -1,8 +1,10 @@
 // Repeated bookings ("Repetir") against a real database: the preview with
 // taken, past and slot-less dates, booking the free ones as one series in
 // one transaction, another workstation booking meanwhile, a failure halfway,
-// and deleting or moving "Este e os seguintes" past a booking that has an
-// order. One database and one agenda for the program; each case starts
+// deleting or moving "Este e os seguintes" past a booking that has an
+// order or belongs to another customer, another workstation changing one of
+// the following bookings while the question is open, and dates left out of
+// a repetition. One database and one agenda for the program; each case starts
 // from an empty agenda. The clock stands at Sunday 13/12/2026 10:00.
 
 #include "data/Clock.h"
@@ -25,6 +27,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -297,7 +300,8 @@ private Q_SLOTS:
         m_msg->chooseNext(escolha);
         gui::click(button("btnDeletar"));
         QStringList esperado{QStringLiteral("Deseja realmente excluir o registro selecionado?"),
-                             QStringLiteral("Este agendamento faz parte de uma série, com 3 agendamento(s) depois dele. "
+                             QStringLiteral("Este agendamento de ANA CABELOS faz parte de uma série, com mais 3 "
+                                            "agendamento(s) de ANA CABELOS depois dele (de 29/12/2026 a 12/01/2027). "
                                             "O que deseja excluir?")};
         if (!aviso.isEmpty())
             esperado << aviso;
@@ -341,8 +345,9 @@ private Q_SLOTS:
         m_msg->answerNext(true);
         duploClique(QTime(10, 30));
         QCOMPARE(m_msg->texts(),
-                 (QStringList{QStringLiteral("Este agendamento faz parte de uma série, com 3 agendamento(s) depois "
-                                             "dele. O que deseja mover?"),
+                 (QStringList{QStringLiteral("Este agendamento de ANA CABELOS faz parte de uma série, com mais 3 "
+                                             "agendamento(s) de ANA CABELOS depois dele (de 29/12/2026 a 12/01/2027). "
+                                             "O que deseja mover?"),
                               QStringLiteral("Nos novos horários dos agendamentos seguintes já há agendamentos em: "
                                              "13/01/2027. Deseja mover mesmo assim?"),
                               QStringLiteral("1 agendamento(s) seguinte(s) da série já têm pedido e não foram "
@@ -382,6 +387,187 @@ private Q_SLOTS:
         duploClique(QTime(11, 0));
         QVERIFY2(m_msg->lastText().startsWith(QStringLiteral("Erro ao mover os agendamentos: ")), qPrintable(m_msg->lastText()));
         QCOMPARE(count("HORA = '09:00'"), 5);
+    }
+
+    // A booking of the series moved "Somente este" and given to another
+    // customer leaves the series: "Este e os seguintes" from an earlier one
+    // neither deletes it nor counts it, and the question names whose
+    // bookings go.
+    void outroClienteSaiDaSerie()
+    {
+        serieComPedido();
+        abrir(kTerca.addDays(14));
+        selecionarHorario(QTime(9, 0));
+        gui::click(button("btnEditar"));
+        m_cliente = 2;
+        m_msg->chooseNext(0);
+        duploClique(QTime(10, 0));
+        gui::click(button("btnGravar"));
+        QCOMPARE(db("SELECT ID_CLIENTE FROM AGENDA WHERE ID = 13").toInt(), 2);
+        QVERIFY(db("SELECT ID_SERIE FROM AGENDA WHERE ID = 13").isNull());
+        QCOMPARE(count("ID_SERIE = 11"), 4);
+
+        m_msg->clear();
+        selecionarDia(kTerca.addDays(7));
+        selecionarHorario(QTime(9, 0));
+        gui::click(button("btnEditar"));
+        m_msg->chooseNext(1);
+        gui::click(button("btnDeletar"));
+        QCOMPARE(m_msg->texts().value(1),
+                 QStringLiteral("Este agendamento de ANA CABELOS faz parte de uma série, com mais 2 agendamento(s) de "
+                                "ANA CABELOS depois dele (de 05/01/2027 a 12/01/2027). O que deseja excluir?"));
+        QCOMPARE(db("SELECT LIST(ID, ',') FROM (SELECT ID FROM AGENDA ORDER BY ID)").toString(),
+                 QStringLiteral("11,13,14"));
+        QCOMPARE(db("SELECT ID_CLIENTE || ' ' || HORA FROM AGENDA WHERE ID = 13").toString(),
+                 QStringLiteral("2 10:00:00.0000"));
+    }
+
+    // A booking of another customer that still carries the series (as an
+    // older version left it) is never part of "Este e os seguintes".
+    void seguintesDeOutroCliente_data()
+    {
+        QTest::addColumn<bool>("mover");
+        QTest::newRow("excluir") << false;
+        QTest::newRow("mover") << true;
+    }
+    void seguintesDeOutroCliente()
+    {
+        QFETCH(bool, mover);
+        serieComPedido();
+        m_session->exec(QStringLiteral("UPDATE AGENDA SET ID_CLIENTE = 2 WHERE ID = 13"));
+        abrir(kTerca.addDays(7));
+        selecionarHorario(QTime(9, 0));
+        gui::click(button("btnEditar"));
+        m_msg->chooseNext(1);
+        if (mover) {
+            selecionarDia(kTerca.addDays(8));
+            duploClique(QTime(10, 30));
+            gui::click(button("btnGravar"));
+            QCOMPARE(count("ID IN (12, 15) AND HORA = '10:30' AND ID_CLIENTE = 1"), 2);
+        } else {
+            gui::click(button("btnDeletar"));
+            QCOMPARE(count("ID IN (12, 15)"), 0);
+        }
+        QCOMPARE(m_msg->shown().at(mover ? 0 : 1).text,
+                 QStringLiteral("Este agendamento de ANA CABELOS faz parte de uma série, com mais 2 agendamento(s) de "
+                                "ANA CABELOS depois dele (de 05/01/2027 a 12/01/2027). O que deseja %1?")
+                     .arg(mover ? QStringLiteral("mover") : QStringLiteral("excluir")));
+        QCOMPARE(db("SELECT DATA || ' ' || HORA || ' ' || ID_CLIENTE FROM AGENDA WHERE ID = 13").toString(),
+                 QStringLiteral("2026-12-29 09:00:00.0000 2"));
+    }
+
+    // Another workstation changes a later booking of the series while the
+    // question is open: nothing is deleted or moved, and the user is told.
+    void outraEstacaoMudaDepoisDaPergunta_data()
+    {
+        QTest::addColumn<bool>("mover");
+        QTest::addColumn<QString>("mudanca");
+        QTest::newRow("excluir, dada a outro cliente") << false << "ID_CLIENTE = 2";
+        QTest::newRow("excluir, com pedido") << false << "ID_PEDIDO = 77";
+        QTest::newRow("mover, remarcada") << true << "HORA = '11:00', ID_HORA = 9";
+        QTest::newRow("mover, dada a outro cliente") << true << "ID_CLIENTE = 2";
+    }
+    void outraEstacaoMudaDepoisDaPergunta()
+    {
+        QFETCH(bool, mover);
+        QFETCH(QString, mudanca);
+        serieComPedido();
+        FbConnection outra;
+        outra.setDatabase(m_session->database().path());
+        outra.open();
+        abrir(kTerca.addDays(7));
+        selecionarHorario(QTime(9, 0));
+        gui::click(button("btnEditar"));
+        m_msg->onShow = [&](const RecordingMessageService::Shown& box) {
+            if (box.kind == MessageService::Kind::Choice)
+                outra.execute(QStringLiteral("UPDATE AGENDA SET %1 WHERE ID = 15").arg(mudanca));
+        };
+        const auto semGancho = qScopeGuard([this] { m_msg->onShow = {}; });
+        m_msg->chooseNext(1);
+        if (mover)
+            duploClique(QTime(11, 30));
+        else
+            gui::click(button("btnDeletar"));
+        QVERIFY2(m_msg->lastText().startsWith(
+                     QStringLiteral("Erro ao %1 os agendamentos: o agendamento da série de 12/01/2027 às 09:00 foi "
+                                    "alterado ou excluído em outra estação depois da pergunta. Nada foi alterado")
+                         .arg(mover ? QStringLiteral("mover") : QStringLiteral("excluir"))),
+                 qPrintable(m_msg->lastText()));
+        QCOMPARE(count("ID IN (11, 12, 13, 14) AND HORA = '09:00' AND ID_CLIENTE = 1"), 4);
+        QCOMPARE(count("1 = 1"), 5);
+        QCOMPARE(count("ID_SERIE = 11 AND DATA - 7 * (ID - 11) = '2026-12-15'"), 5);
+        // Only what the other workstation did.
+        QCOMPARE(count(QStringLiteral("ID = 15 AND ") + QString(mudanca).replace(QStringLiteral(", "),
+                                                                                 QStringLiteral(" AND "))),
+                 1);
+        // The agenda shows the day as stored.
+        QCOMPARE(celula(QTime(9, 0)).data().toString(), QStringLiteral("ANA CABELOS"));
+        outra.close();
+    }
+
+    // Monthly from the 31st lands on two Sundays: the preview says so and
+    // each date can be left out before booking; a change elsewhere keeps
+    // the dates left out.
+    void deixarDatasDeFora()
+    {
+        const QDate dia31(2026, 12, 31);
+        agendar(1, 1, dia31, 5, QStringLiteral("09:00"));
+        abrir(dia31);
+        selecionarHorario(QTime(9, 0));
+        FbConnection outra;
+        outra.setDatabase(m_session->database().path());
+        outra.open();
+        repetir([&](TfrmRepetir* dlg) {
+            gui::child<QComboBox>(dlg, "cbFrequencia")->setCurrentIndex(3);
+            gui::child<QSpinBox>(dlg, "edtVezes")->setValue(5);
+            auto* grid = gui::child<QTableWidget>(dlg, "dbPrevia");
+            QCOMPARE(grid->rowCount(), 5);
+            QStringList dias;
+            for (int r = 0; r < 5; ++r)
+                dias << grid->item(r, TfrmRepetir::ColData)->text() + QLatin1Char(' ')
+                            + grid->item(r, TfrmRepetir::ColDia)->text();
+            QCOMPARE(dias, (QStringList{QStringLiteral("31/12/2026 quinta-feira"), QStringLiteral("31/01/2027 domingo"),
+                                        QStringLiteral("28/02/2027 domingo"), QStringLiteral("31/03/2027 quarta-feira"),
+                                        QStringLiteral("30/04/2027 sexta-feira")}));
+            // Only a free date has a tick, set to begin with.
+            QVERIFY(!(grid->item(0, TfrmRepetir::ColAgendar)->flags() & Qt::ItemIsUserCheckable));
+            for (int r = 1; r < 5; ++r)
+                QCOMPARE(grid->item(r, TfrmRepetir::ColAgendar)->checkState(), Qt::Checked);
+            grid->item(1, TfrmRepetir::ColAgendar)->setCheckState(Qt::Unchecked);
+            grid->item(2, TfrmRepetir::ColAgendar)->setCheckState(Qt::Unchecked);
+            QCOMPARE(gui::child<QLabel>(dlg, "lblResumo")->text(),
+                     QStringLiteral("5 data(s): 2 livre(s) para agendar, 2 deixada(s) de fora."));
+            gui::capture(dlg, QStringLiteral("repetir-deixar-de-fora"));
+            // Booked elsewhere meanwhile: a date left out does not matter,
+            // a date to book does; the ticks stay as the user left them.
+            outra.execute(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA) "
+                                         "VALUES (500, 2, %1, '2027-01-31', '09:00', 5)")
+                              .arg(m_empresa));
+            outra.execute(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA) "
+                                         "VALUES (501, 2, %1, '2027-04-30', '09:00', 5)")
+                              .arg(m_empresa));
+            m_msg->clear();
+            gui::click(gui::child<QPushButton>(dlg, "btnAgendar"));
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(m_msg->texts(),
+                     QStringList{QStringLiteral("Enquanto a prévia estava aberta, a agenda mudou em: 30/04/2027. Nada "
+                                                "foi gravado; a prévia foi atualizada. Confira e clique em \"Agendar "
+                                                "Livres\" de novo.")});
+            QCOMPARE(grid->item(2, TfrmRepetir::ColAgendar)->checkState(), Qt::Unchecked);
+            QCOMPARE(grid->item(3, TfrmRepetir::ColAgendar)->checkState(), Qt::Checked);
+            QCOMPARE(gui::child<QLabel>(dlg, "lblResumo")->text(),
+                     QStringLiteral("5 data(s): 1 livre(s) para agendar, 1 deixada(s) de fora, 2 ocupada(s)."));
+            // Everything left out: nothing to book.
+            grid->item(3, TfrmRepetir::ColAgendar)->setCheckState(Qt::Unchecked);
+            QVERIFY(!gui::child<QPushButton>(dlg, "btnAgendar")->isEnabled());
+            grid->item(3, TfrmRepetir::ColAgendar)->setCheckState(Qt::Checked);
+            gui::click(gui::child<QPushButton>(dlg, "btnAgendar"));
+            QVERIFY(!dlg->isVisible());
+        });
+        QCOMPARE(count("ID_SERIE = 1"), 2);
+        QCOMPARE(count("ID_SERIE = 1 AND DATA = '2027-03-31'"), 1);
+        QCOMPARE(count("ID_CLIENTE = 1 AND EXTRACT(WEEKDAY FROM DATA) = 0"), 0);
+        outra.close();
     }
 };
 

@@ -38,6 +38,20 @@ private Q_SLOTS:
         QTest::newRow("mobile not starting with 9") << "11" << "89876-5432" << "";
         QTest::newRow("landline starting with 1") << "11" << "1234-5678" << "";
         QTest::newRow("DDD ending in 0") << "10" << "99876-5432" << "";
+        // Area codes of no area: the message would go nowhere.
+        QTest::newRow("DDD 23, landline") << "23" << "3222-1234" << "";
+        QTest::newRow("DDD 52 inside") << "" << "(52) 99876-5432" << "";
+        QTest::newRow("DDD 20") << "20" << "99876-5432" << "";
+        QTest::newRow("DDD 25") << "25" << "99876-5432" << "";
+        QTest::newRow("DDD 36") << "36" << "99876-5432" << "";
+        QTest::newRow("DDD 56") << "56" << "99876-5432" << "";
+        QTest::newRow("DDD 72") << "72" << "99876-5432" << "";
+        QTest::newRow("DDD 90") << "90" << "99876-5432" << "";
+        QTest::newRow("DDD 23 with +55") << "" << "+55 23 99876-5432" << "";
+        QTest::newRow("DDD 23 field, 21 inside") << "23" << "(21) 99876-5432" << "5521998765432";
+        QTest::newRow("DDD 55 (RS)") << "55" << "99876-5432" << "5555998765432";
+        QTest::newRow("DDD 99 (MA)") << "99" << "3222-1234" << "559932221234";
+        QTest::newRow("DDD 79 (SE)") << "" << "(79) 99876-5432" << "5579998765432";
         QTest::newRow("letters") << "11" << "9987A-5432" << "";
         QTest::newRow("extension") << "11" << "3222-1100 ramal 2" << "";
         QTest::newRow("letters in DDD") << "1a" << "99876-5432" << "";
@@ -60,6 +74,21 @@ private Q_SLOTS:
                                                       : telefone.trimmed().isEmpty()
                                                           ? ddd.trimmed()
                                                           : ddd.trimmed() + QStringLiteral(" - ") + telefone.trimmed()));
+    }
+
+    // Every two-digit code tried: exactly the 67 in use take a number.
+    void sessentaESeteDdds()
+    {
+        QStringList aceitos;
+        for (int d = 0; d <= 99; ++d) {
+            const QString ddd = QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+            if (!normalizarTelefone(ddd, QStringLiteral("99876-5432")).isEmpty())
+                aceitos << ddd;
+        }
+        QCOMPARE(aceitos.size(), 67);
+        for (const char* fora : {"10", "20", "23", "25", "26", "29", "30", "36", "39", "40", "50", "52", "56", "57",
+                                 "58", "59", "60", "70", "72", "76", "78", "80", "90"})
+            QVERIFY2(!aceitos.contains(QLatin1String(fora)), fora);
     }
 
     void telefoneLegivelFormata()

@@ -1,8 +1,9 @@
 // A first start on an older database cut short between any two writes of the
 // structure upgrade (a power cut, a killed program): the next start finishes
 // the upgrade, and the data and the cash figures are those of a start that
-// was never cut. Each cut is made in this process, right after the write
-// commits; one is made for real, by killing a started process.
+// was never cut. A start never cut copies the database file right after each
+// write commits (what a killed program leaves on disk), and each copy is
+// started again; one cut is also made for real, by killing a started process.
 //
 // The same program is the killed start: with LUMERIO_PARTIDA_PASTA set it
 // starts the data module from that folder's Config.ini and kills itself
@@ -28,10 +29,6 @@
 #include <csignal>
 
 namespace {
-
-// Not a std::exception: no step's error handling catches it, so the start
-// stops where it is, as a killed program would.
-struct Corte {};
 
 // Settled before the upgrade existed: 500,00 received in cash, 150,00 paid
 // by PIX, 80,00 still open. The balance is R$ 350,00.
@@ -82,29 +79,24 @@ struct Copia {
     QString banco() const { return pasta.filePath(QStringLiteral("DADOS.FDB")); }
 };
 
-// Starts the data module from `pasta` as the program does, cutting the
-// start short right after write number `corte` (0: never). Gives the number
-// of writes made; false in `iniciou` when it did not start.
-int iniciar(const QString& pasta, int corte, bool* iniciou = nullptr, QStringList* caixas = nullptr)
+// Starts the data module from `pasta` as the program does; `aposGravar` runs
+// right after each write commits. Gives the number of writes made.
+int iniciar(const QString& pasta, bool* iniciou, QStringList* caixas = nullptr,
+            const std::function<void(int)>& aposGravar = {})
 {
     AppExit::reset();
     RecordingMessageService boxes;
     Tdm modulo(pasta);
     dm = &modulo;
     int gravacoes = 0;
-    modulo.Conexao->setAfterWriteCommit([&gravacoes, corte] {
-        if (++gravacoes == corte)
-            throw Corte{};
+    modulo.Conexao->setAfterWriteCommit([&gravacoes, &aposGravar] {
+        ++gravacoes;
+        if (aposGravar)
+            aposGravar(gravacoes);
     });
-    bool ok = false;
-    try {
-        ok = modulo.DataModuleCreate();
-    } catch (const Corte&) {
-    }
+    *iniciou = modulo.DataModuleCreate();
     modulo.Conexao->setAfterWriteCommit({});
     dm = nullptr;
-    if (iniciou)
-        *iniciou = ok;
     if (caixas)
         *caixas = boxes.texts();
     return gravacoes;
@@ -131,9 +123,11 @@ class TestPartidaInterrompida : public QObject {
 
     QTemporaryDir m_dir;
     QString m_antigo;
-    int m_gravacoes = 0;     // writes of a start never cut
-    QStringList m_estrutura; // the structure it leaves
-    int m_corteNaContagem = 0; // a cut after the totals' objects, before their count
+    int m_gravacoes = 0;       // writes of a start never cut
+    QStringList m_estrutura;   // the structure it leaves
+    int m_corteNaContagem = 0; // the write after which the totals' objects exist, uncounted
+
+    QString copiaDoCorte(int corte) const { return m_dir.filePath(QStringLiteral("CORTE-%1.FDB").arg(corte)); }
 
     // What a start never cut leaves, checked on the database of `pasta`.
     void confereBancoInteiro(const QString& banco)
@@ -174,12 +168,27 @@ private Q_SLOTS:
             c.executeDirect(QString::fromLatin1(sql));
         c.close();
 
+        // A start never cut; after each write, the file as a killed program
+        // would leave it, and whether the cash totals' objects are there
+        // without their count (where the balance used to stay wrong).
         Copia inteira(m_antigo);
         bool iniciou = false;
         QStringList caixas;
-        m_gravacoes = iniciar(inteira.pasta.path(), 0, &iniciou, &caixas);
+        m_gravacoes = iniciar(inteira.pasta.path(), &iniciou, &caixas, [this, &inteira](int n) {
+            if (!QFile::copy(inteira.banco(), copiaDoCorte(n)))
+                qFatal("could not copy the database after a write");
+            FbConnection& viva = *dm->Conexao;
+            if (!m_corteNaContagem
+                && scalar(viva, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS "
+                                            "WHERE RDB$TRIGGER_NAME = 'PARCELA_CAIXA_TOTAL'"))
+                           .toInt()
+                       > 0
+                && scalar(viva, QStringLiteral("SELECT COUNT(*) FROM CAIXA_TOTAL")).toInt() == 0)
+                m_corteNaContagem = n;
+        });
         QVERIFY2(iniciou, qPrintable(caixas.join(QLatin1Char('\n'))));
         QVERIFY(m_gravacoes > 5);
+        QVERIFY2(m_corteNaContagem > 0, "no write leaves the totals' objects without their count");
         qInfo("a first start on an older database makes %d writes", m_gravacoes);
         FbConnection d;
         d.setDatabase(inteira.banco());
@@ -194,32 +203,16 @@ private Q_SLOTS:
     void corteEntreDuasGravacoes_data()
     {
         QTest::addColumn<int>("corte");
-        for (int n = 1; n < m_gravacoes; ++n)
+        for (int n = 1; n <= m_gravacoes; ++n)
             QTest::addRow("depois da gravação %d", n) << n;
     }
     void corteEntreDuasGravacoes()
     {
         QFETCH(int, corte);
-        Copia copia(m_antigo);
-        QCOMPARE(iniciar(copia.pasta.path(), corte), corte);
-        {
-            // The moment the issue of the cash balance lives in: the totals'
-            // table and triggers are there, the count never ran.
-            FbConnection c;
-            c.setDatabase(copia.banco());
-            c.open();
-            const bool gatilhos =
-                scalar(c, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'PARCELA_CAIXA_TOTAL'"))
-                    .toInt()
-                > 0;
-            if (gatilhos && !m_corteNaContagem
-                && scalar(c, QStringLiteral("SELECT COUNT(*) FROM CAIXA_TOTAL")).toInt() == 0)
-                m_corteNaContagem = corte;
-            c.close();
-        }
+        Copia copia(copiaDoCorte(corte));
         bool iniciou = false;
         QStringList caixas;
-        iniciar(copia.pasta.path(), 0, &iniciou, &caixas);
+        iniciar(copia.pasta.path(), &iniciou, &caixas);
         QVERIFY2(iniciou, qPrintable(caixas.join(QLatin1Char('\n'))));
         QVERIFY2(caixas.isEmpty(), qPrintable(caixas.join(QLatin1Char('\n'))));
         confereBancoInteiro(copia.banco());
@@ -228,7 +221,6 @@ private Q_SLOTS:
     // The same cut for real: the process is killed there.
     void processoMortoAntesDaContagem()
     {
-        QVERIFY2(m_corteNaContagem > 0, "no write leaves the totals' objects without their count");
         Copia copia(m_antigo);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -246,7 +238,7 @@ private Q_SLOTS:
             c.close();
         }
         bool iniciou = false;
-        iniciar(copia.pasta.path(), 0, &iniciou);
+        iniciar(copia.pasta.path(), &iniciou);
         QVERIFY(iniciou);
         confereBancoInteiro(copia.banco());
     }

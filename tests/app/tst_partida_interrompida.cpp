@@ -125,7 +125,7 @@ class TestPartidaInterrompida : public QObject {
     QString m_antigo;
     int m_gravacoes = 0;       // writes of a start never cut
     QStringList m_estrutura;   // the structure it leaves
-    int m_corteNaContagem = 0; // the write after which the totals' objects exist, uncounted
+    int m_corteNaContagem = 0; // the last write before the totals' count, their objects all made
 
     QString copiaDoCorte(int corte) const { return m_dir.filePath(QStringLiteral("CORTE-%1.FDB").arg(corte)); }
 
@@ -170,7 +170,8 @@ private Q_SLOTS:
 
         // A start never cut; after each write, the file as a killed program
         // would leave it, and whether the cash totals' objects are there
-        // without their count (where the balance used to stay wrong).
+        // without their count (the last such write is where the balance
+        // used to stay wrong).
         Copia inteira(m_antigo);
         bool iniciou = false;
         QStringList caixas;
@@ -178,8 +179,7 @@ private Q_SLOTS:
             if (!QFile::copy(inteira.banco(), copiaDoCorte(n)))
                 qFatal("could not copy the database after a write");
             FbConnection& viva = *dm->Conexao;
-            if (!m_corteNaContagem
-                && scalar(viva, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS "
+            if (scalar(viva, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS "
                                             "WHERE RDB$TRIGGER_NAME = 'PARCELA_CAIXA_TOTAL'"))
                            .toInt()
                        > 0

@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +49,22 @@ QString escolherPasta()
             return propria;
     }
     return {};
+}
+
+// The engine's plugins (libEngine12 and the others the client library
+// loads) stay mapped after the shutdown: a thread of the engine can still
+// be on its way out of their code (a finished backup's, for one) when the
+// shutdown unloads them, and would crash the program's end.
+void manterPluginsCarregados()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* nome = info->dlpi_name;
+            if (nome && std::strstr(nome, "/firebird/") && std::strstr(nome, "/plugins/"))
+                dlopen(nome, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 } // namespace
@@ -95,6 +114,7 @@ void desligar()
 {
     if (!g_iniciado || g_desligado.exchange(true))
         return;
+    manterPluginsCarregados();
     fb_shutdown(0, fb_shutrsn_app_stopped);
 }
 

@@ -13,7 +13,9 @@
 // End of the program: the engine runs threads of its own; it is shut down
 // while the program is still whole, when the application object goes away
 // at the end of main(), never by an exit handler (by then part of it may be
-// unloaded and a thread still running in it crashes the exit).
+// unloaded and a thread still running in it crashes the exit). Its plugins
+// stay mapped through the shutdown: a thread of a finished service can
+// still be leaving their code when the shutdown would unload them.
 
 #include <QString>
 

@@ -13,8 +13,8 @@
 set -euo pipefail
 BUILD="$1"
 
-if [ "$(id -u)" != 0 ] || ! command -v useradd >/dev/null || ! command -v runuser >/dev/null; then
-  echo "precisa de root, useradd e runuser: pulado"
+if [ "$(id -u)" != 0 ] || ! command -v useradd >/dev/null || ! command -v setpriv >/dev/null; then
+  echo "precisa de root, useradd e setpriv: pulado"
   exit 77
 fi
 
@@ -38,11 +38,12 @@ DESTDIR="$TMP/raiz" cmake --install "$BUILD" --prefix /usr >/dev/null
 chmod -R a+rX "$TMP/raiz"
 USR="$TMP/raiz/usr"
 
-# Runs a command as user $1 with its home, without a display.
+# The command prefix that runs a program as user $1 with its home, without a
+# display; setpriv and env run it in place, so a background start's $! is
+# the program itself and SIGTERM reaches it.
 como() {
-  local u="$1"; shift
-  runuser -u "$u" -- env -i PATH=/usr/bin:/bin HOME="$TMP/$u" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
-      QT_LOGGING_RULES="lumerio.inicio.info=true" "$@"
+  COMO=(setpriv --reuid="$1" --regid="$1" --init-groups -- env -i PATH=/usr/bin:/bin HOME="$TMP/$1"
+        LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="lumerio.inicio.info=true")
 }
 
 for n in 1 2; do
@@ -55,7 +56,8 @@ done
 
 for u in "${USUARIOS[@]}"; do
   # First start: the database in the user's home, the login window open.
-  como "$u" "$USR/bin/lumerio" >"$TMP/log" 2>&1 &
+  como "$u"
+  "${COMO[@]}" "$USR/bin/lumerio" >"$TMP/log" 2>&1 &
   pid=$!
   for _ in $(seq 1 600); do
     grep -q 'janela de entrada aberta' "$TMP/log" && break
@@ -67,17 +69,18 @@ for u in "${USUARIOS[@]}"; do
   [ -f "$DADOS/DADOS/DADOS.FDB" ] || fail "o banco de $u não foi criado em $DADOS/DADOS"
 
   # The same user's tool while the program is open: refused, with the reason.
-  if como "$u" "$USR/bin/lumerio-copia-seguranca" "$TMP/$u/copias" >"$TMP/aberto" 2>&1; then
+  if "${COMO[@]}" "$USR/bin/lumerio-copia-seguranca" "$TMP/$u/copias" >"$TMP/aberto" 2>&1; then
     fail "a cópia de $u foi feita com o Lumerio aberto"
   fi
   grep -q 'aberto por outro programa' "$TMP/aberto" || { cat "$TMP/aberto" >&2; fail "a recusa de $u não diz por quê"; }
 
   kill -TERM "$pid"
-  wait "$pid" || fail "o programa de $u não terminou bem com SIGTERM"
+  st=0; wait "$pid" || st=$?
+  [ "$st" = 0 ] || fail "o programa de $u não terminou bem com SIGTERM (saída $st)"
   pid=""
 
   # With the program closed the tool copies the user's database.
-  como "$u" "$USR/bin/lumerio-copia-seguranca" "$TMP/$u/copias" >"$TMP/log" 2>&1 || fail "a cópia de $u falhou"
+  "${COMO[@]}" "$USR/bin/lumerio-copia-seguranca" "$TMP/$u/copias" >"$TMP/log" 2>&1 || fail "a cópia de $u falhou"
   ls "$TMP/$u/copias"/LUMERIO-*.fbk >/dev/null 2>&1 || fail "a cópia de $u não gravou o arquivo"
   echo "$u: primeira partida, recusa com o programa aberto e cópia conferidas"
 done

@@ -67,6 +67,27 @@ void manterPluginsCarregados()
         nullptr);
 }
 
+// Threads other than the caller that carry no name of their own: the
+// engine's (Qt and the libraries under it name theirs).
+int threadsSemNome()
+{
+    QFile proprio(QStringLiteral("/proc/self/comm"));
+    if (!proprio.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray nomeDoProcesso = proprio.readAll();
+    const QString chamador = QString::number(::gettid());
+    int n = 0;
+    const QDir tarefas(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tarefas.filePath(tid + QStringLiteral("/comm")));
+        if (tid != chamador && comm.open(QIODevice::ReadOnly) && comm.readAll() == nomeDoProcesso)
+            ++n;
+    }
+    return n;
+}
+
+int g_semNomeAntesDoMotor = 0;
+
 } // namespace
 
 void preparar()
@@ -99,6 +120,7 @@ Firebird::IMaster* master()
 {
     static Firebird::IMaster* const m = [] {
         preparar();
+        g_semNomeAntesDoMotor = threadsSemNome();
         Firebird::IMaster* im = Firebird::fb_get_master_interface();
         g_iniciado = true;
         // Runs when the application object is destroyed, at the end of
@@ -116,6 +138,10 @@ void desligar()
         return;
     manterPluginsCarregados();
     fb_shutdown(0, fb_shutrsn_app_stopped);
+    // The engine's last threads finish leaving before the program's end
+    // runs the plugins' destructors (half a second at most).
+    for (int espera = 0; espera < 250 && threadsSemNome() > g_semNomeAntesDoMotor; ++espera)
+        ::usleep(2000);
 }
 
 } // namespace MotorEmbarcado

@@ -1,6 +1,7 @@
 #include "app/TfrmPrincipal.h"
 
 #include "session/AppExit.h"
+#include "session/AppPaths.h"
 #include "session/AppVersion.h"
 #include "app/ScreenCatalog.h"
 #include "session/Tdm.h"
@@ -29,6 +30,8 @@ std::function<bool(QWidget*)> TfrmPrincipal::executarLogin = [](QWidget* parent)
 };
 
 std::function<QSize()> TfrmPrincipal::tamanhoDaTela = [] { return primaryDisplaySize(); };
+
+std::function<bool()> TfrmPrincipal::programaInstalado = [] { return AppPaths::current().installed; };
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmPrincipal>())
 {
@@ -131,6 +134,15 @@ void TfrmPrincipal::ligarAcoes()
 
 void TfrmPrincipal::acAtualizarExecute()
 {
+    // The package manager owns an installed program's files: no updater of
+    // ours may replace them, and the new versions come with the system's.
+    if (programaInstalado()) {
+        Msg::information(QStringLiteral("Este Lumerio foi instalado como programa do sistema: as novas versões "
+                                        "chegam junto com as atualizações do sistema (apt), pelo atualizador do "
+                                        "sistema ou com \"sudo apt update && sudo apt upgrade\"."),
+                         this);
+        return;
+    }
     if (!Msg::confirm(QStringLiteral("Deseja Encerrar o sistema agora para atualizar?"), this))
         return;
     const QString atualizador = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Att.exe"));

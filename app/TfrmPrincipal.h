@@ -26,6 +26,9 @@ public:
     static std::function<bool(QWidget* parent)> executarLogin;
     // The primary display's size, taken once at creation (tests set it).
     static std::function<QSize()> tamanhoDaTela;
+    // Whether this copy is the installed program (a package), whose updates
+    // come with the system's; tests set it.
+    static std::function<bool()> programaInstalado;
 
     QSize tela() const { return {TelaWidth, TelaHeight}; }
 

@@ -13,6 +13,7 @@
 #include "session/MensagensRetidas.h"
 #include "session/RestauracaoBanco.h"
 #include "data/Clock.h"
+#include "data/MotorEmbarcado.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -70,6 +71,8 @@ QString pastaDaConfiguracao(const QString& config)
 
 int main(int argc, char** argv)
 {
+    MotorEmbarcado::preparar();
+    // The engine is shut down when `app` goes, after everything below.
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

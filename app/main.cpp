@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "session/AppPaths.h"
+#include "data/MotorEmbarcado.h"
 
 #include <QApplication>
 
@@ -14,8 +15,10 @@ int main(int argc, char** argv)
     if (CommandLine::answer(argc, argv))
         return 0;
     // Before any thread starts (the window system's, then the embedded
-    // engine's): they inherit the mask, and the signals reach only the loop.
+    // engine's): they inherit the mask, and the signals reach only the loop;
+    // the engine's folders are named while no thread reads the environment.
     TerminationSignals::block();
+    MotorEmbarcado::preparar();
     QApplication app(argc, argv);
     // The user's data folder is named after the application.
     Startup::nameApplication();

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/MotorEmbarcado.h"
 
 #include <QStringList>
 #include <firebird/Interface.h>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
-#include <cstdlib>
 #include <thread>
 
 using namespace Firebird;
@@ -18,22 +18,11 @@ namespace FbServico {
 
 namespace {
 
+// The engine is shut down at the end of the application (MotorEmbarcado),
+// so a service still closing its files is waited for in order.
 IMaster* master()
 {
-    static IMaster* m = fb_get_master_interface();
-    return m;
-}
-
-// A service left running in this process when the program ends would still
-// be closing its files while the engine's statics go away: the engine is
-// shut down first, once, on the way out.
-void desligarMotorNaSaida()
-{
-    static const bool registrado = [] {
-        std::atexit([] { fb_shutdown(0, fb_shutrsn_exit_called); });
-        return true;
-    }();
-    (void)registrado;
+    return MotorEmbarcado::master();
 }
 
 // The embedded engine's restore asks for "the next volume" of a cut file on
@@ -145,7 +134,6 @@ public:
     void executar(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar, const Linha& linha,
                   const std::atomic_bool* cancelar, const QString& marcaDeFim, const QString& semFim)
     {
-        desligarMotorNaSaida();
         ThrowStatusWrapper st(master()->getStatus());
         IXpbBuilder* spb = nullptr;
         try {

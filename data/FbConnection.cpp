@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Decimal.h"
+#include "data/MotorEmbarcado.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,8 +18,7 @@ namespace fbdetail {
 
 IMaster* master()
 {
-    static IMaster* m = fb_get_master_interface();
-    return m;
+    return MotorEmbarcado::master();
 }
 
 // What the rows of a table are, for a message about them.
@@ -519,6 +519,7 @@ void FbConnection::requireOpen() const
 void FbConnection::executeDirect(const QString& sql)
 {
     FbTransaction tr(*this);
+    tr.m_wrote = true;
     try {
         Status st;
         m_attachment->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), 3, nullptr, nullptr, nullptr,
@@ -668,6 +669,7 @@ void FbConnection::selectEach(const QString& sql, const SqlParams& params, FbTra
 qint64 FbConnection::execute(const QString& sql, const SqlParams& params, FbTransaction* transaction)
 {
     return run(sql, params, transaction, [](Status& st, Prepared& p, FbTransaction* tr) {
+        tr->m_wrote = true;
         p.statement->execute(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(), nullptr, nullptr);
         return qint64(p.statement->getAffectedRecords(&st));
     });
@@ -707,6 +709,8 @@ void FbTransaction::commit()
     } catch (const FbException& e) {
         raise(e);
     }
+    if (m_wrote && m_connection.m_afterWriteCommit)
+        m_connection.m_afterWriteCommit();
 }
 
 void FbTransaction::rollback()

@@ -64,6 +64,10 @@ public:
 
     // Runs before every open, the first one and each reopen.
     void setBeforeConnect(std::function<void()> handler) { m_beforeConnect = std::move(handler); }
+    // Runs after each commit of a transaction that wrote (through execute()
+    // or executeDirect()): the points where a run cut short, by a power cut
+    // or a killed process, can leave the database. Tests stop a run there.
+    void setAfterWriteCommit(std::function<void()> handler) { m_afterWriteCommit = std::move(handler); }
 
     void open();
     void close();
@@ -95,6 +99,7 @@ Q_SIGNALS:
     void aboutToClose();
 
 private:
+    friend class FbTransaction;
     struct Prepared;
     void requireOpen() const;
     void attach(const QString& path, bool create);
@@ -106,6 +111,7 @@ private:
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;
     std::function<void()> m_beforeConnect;
+    std::function<void()> m_afterWriteCommit;
     Firebird::IAttachment* m_attachment = nullptr;
 };
 
@@ -128,6 +134,8 @@ public:
     FbConnection& connection() const { return m_connection; }
 
 private:
+    friend class FbConnection;
     FbConnection& m_connection;
     Firebird::ITransaction* m_handle = nullptr;
+    bool m_wrote = false;
 };

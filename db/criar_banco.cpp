@@ -2,6 +2,7 @@
 
 #include "db/DatabaseScripts.h"
 #include "data/DbError.h"
+#include "data/MotorEmbarcado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    MotorEmbarcado::preparar();
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

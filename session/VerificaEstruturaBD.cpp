@@ -63,6 +63,20 @@ private:
     bool m_aberto = false;
 };
 
+// Whether a cash-totals object is there in its current version.
+bool objetoCaixaAtual(const DatabaseScripts::CashTotalObject& o)
+{
+    switch (o.kind) {
+    case DatabaseScripts::CashTotalObject::Table: return TabelaExiste(o.name);
+    case DatabaseScripts::CashTotalObject::Index: return IndiceExiste(o.name);
+    case DatabaseScripts::CashTotalObject::Trigger:
+        return GatilhoExiste(o.name) && (o.marker.isEmpty() || GatilhoContem(o.name, o.marker));
+    case DatabaseScripts::CashTotalObject::Procedure:
+        return ProcedureExiste(o.name) && (o.marker.isEmpty() || ProcedureContem(o.name, o.marker));
+    }
+    return false;
+}
+
 void reportFailure(const std::exception& e)
 {
     Msg::error(QStringLiteral("Erro ao Criar Recurso no Banco de Dados:\n") + Msg::errorText(e));
@@ -156,29 +170,55 @@ void AtualizarFluxoCaixa()
         && !ProcedureContem(QStringLiteral("CAIXA_TIPO_RECEBIMENTO"), marca))
         protectedStep([] { Caixa_Tipo_Recebimento(); });
 
-    protectedStep([] {
+    Passo passo;
+    passo.nome = QStringLiteral("13.12.2026 CAIXA_TOTAL");
+    // The count is redone from the tables: any start may run it again.
+    passo.dados = [](FbTransaction& tr) { tr.connection().execute(DatabaseScripts::cashTotalFill(), {}, &tr); };
+    // An older version of a trigger is replaced, and the totals it may have
+    // left wrong are counted again.
+    passo.refazerDadosAoCriar = true;
+    for (const auto& o : DatabaseScripts::cashTotalObjects())
+        passo.objetos.append({[o] { return objetoCaixaAtual(o); }, o.statement});
+    ExecutarPasso(passo);
+}
+
+bool PassoConcluido(const QString& nome)
+{
+    return TabelaExiste(QStringLiteral("ATUALIZACAO_ESTRUTURA"))
+           && exists(QStringLiteral("SELECT 1 FROM ATUALIZACAO_ESTRUTURA WHERE PASSO = :PASSO"),
+                     {{QStringLiteral("PASSO"), nome}});
+}
+
+void ExecutarPasso(const Passo& passo)
+{
+    protectedStep([&passo] {
+        const bool concluido = PassoConcluido(passo.nome);
         LoteEstrutura lote;
-        for (const auto& o : DatabaseScripts::cashTotalObjects()) {
-            bool existe = false;
-            switch (o.kind) {
-            case DatabaseScripts::CashTotalObject::Table: existe = TabelaExiste(o.name); break;
-            case DatabaseScripts::CashTotalObject::Index: existe = IndiceExiste(o.name); break;
-            case DatabaseScripts::CashTotalObject::Trigger: existe = GatilhoExiste(o.name); break;
-            case DatabaseScripts::CashTotalObject::Procedure: existe = ProcedureExiste(o.name); break;
+        if (!TabelaExiste(QStringLiteral("ATUALIZACAO_ESTRUTURA")))
+            lote.executar(QStringLiteral("CREATE TABLE ATUALIZACAO_ESTRUTURA (PASSO VARCHAR(60) NOT NULL, "
+                                         "CONCLUIDO_EM TIMESTAMP, "
+                                         "CONSTRAINT PK_ATUALIZACAO_ESTRUTURA PRIMARY KEY (PASSO))"));
+        bool criou = false;
+        for (const ObjetoFaltante& o : passo.objetos)
+            if (!o.existe()) {
+                lote.executar(o.comando);
+                criou = true;
             }
-            // An older version of a trigger or procedure is replaced, and
-            // the totals it may have left wrong are counted again.
-            const bool antigo = existe && !o.marker.isEmpty()
-                                && (o.kind == DatabaseScripts::CashTotalObject::Trigger
-                                        ? !GatilhoContem(o.name, o.marker)
-                                        : o.kind == DatabaseScripts::CashTotalObject::Procedure
-                                              && !ProcedureContem(o.name, o.marker));
-            if (!existe || antigo)
-                lote.executar(o.statement);
-        }
-        if (lote.executou())
-            DatabaseScripts::fillCashTotals(*dm->Conexao);
+        // Rows are written on a fresh attachment, one that knows every
+        // object just created.
         lote.concluir();
+        if (concluido && !(criou && passo.refazerDadosAoCriar))
+            return;
+        FbConnection& c = *dm->Conexao;
+        FbTransaction tr(c, FbTransaction::Isolation::Snapshot);
+        if (passo.dados)
+            passo.dados(tr);
+        SqlParams p;
+        p.set(QStringLiteral("PASSO"), passo.nome);
+        c.execute(QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESTRUTURA (PASSO, CONCLUIDO_EM) "
+                                 "VALUES (:PASSO, CURRENT_TIMESTAMP) MATCHING (PASSO)"),
+                  p, &tr);
+        tr.commit();
     });
 }
 
@@ -215,12 +255,18 @@ void ScriptBD()
         && !ProcedureExiste(QStringLiteral("CAIXA_TIPO_RECEBIMENTO")))
         protectedStep([] { Caixa_Tipo_Recebimento(); });
 
-    // 2. Version table with its first row.
-    if (!TabelaExiste(QStringLiteral("UPDATES")))
-        protectedStep([] {
+    // 2. Version table with its first row. The row is checked apart from
+    // the table: a start cut short between the two left the table empty,
+    // and an empty table would skip step 4 for good (no AGENDA.ID_USUARIO,
+    // every booking refused). The next start writes the row.
+    bool semTabela = !TabelaExiste(QStringLiteral("UPDATES"));
+    if (semTabela)
+        protectedStep([&semTabela] {
             structureStatement(QStringLiteral("CREATE TABLE UPDATES (ID INTEGER, DATA DATE, VERSAO VARCHAR(20))"));
-            structureStatement(QStringLiteral("INSERT INTO UPDATES (ID, DATA) VALUES(1, '14.08.2025')"));
+            semTabela = false;
         });
+    if (!semTabela && !exists(QStringLiteral("SELECT 1 FROM UPDATES"), {}))
+        protectedStep([] { structureStatement(QStringLiteral("INSERT INTO UPDATES (ID, DATA) VALUES(1, '14.08.2025')")); });
 
     // 3. Procedures by version date.
     SqlQuery* q = dm->sqlBusca;

@@ -208,6 +208,34 @@ private Q_SLOTS:
         QTRY_COMPARE(argumentCount(), QByteArray("0"));
         QFile::remove(updater);
     }
+    // An installed program is updated by the system's package manager: the
+    // menu says so, asks nothing, starts nothing and the application goes on.
+    void updaterOfInstalledProgram()
+    {
+        TestSession s;
+        LoginAnswer ok(true);
+        TfrmPrincipal w;
+        const auto anterior = TfrmPrincipal::programaInstalado;
+        const auto restaura = qScopeGuard([&anterior] { TfrmPrincipal::programaInstalado = anterior; });
+        TfrmPrincipal::programaInstalado = [] { return true; };
+        const QString updater = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Att.exe"));
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("started"));
+        QFile script(updater);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto removeUpdater = qScopeGuard([&updater] { QFile::remove(updater); });
+        RecordingMessageService boxes;
+        w.acAtualizarExecute();
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().kind, MessageService::Kind::Information);
+        QVERIFY2(boxes.lastText().contains(QStringLiteral("atualizações do sistema (apt)")), qPrintable(boxes.lastText()));
+        QVERIFY(!AppExit::requested());
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(marker));
+    }
     // The program blocks SIGTERM/SIGINT to read them itself; the updater it
     // starts must not inherit that mask, or it could never be ended by them.
     void updaterStartsWithSignalsUnblocked()

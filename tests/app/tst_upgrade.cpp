@@ -115,18 +115,25 @@ private Q_SLOTS:
         QCOMPARE(ProcedureExiste(QStringLiteral("CAIXA_TIPO_RECEBIMENTO")), installed);
     }
 
-    void emptyVersionTable()
+    // A first start cut short between the creation of UPDATES and its first
+    // row leaves the table empty: the next start writes the row and goes on
+    // to add the agenda's user column, without which every booking fails.
+    void emptyVersionTableIsFinished()
     {
         TestSession s(TestSession::defaultNow(), Template::Fresh);
-        s.exec(QStringLiteral("DELETE FROM UPDATES"));
-        s.exec(QStringLiteral("DROP PROCEDURE CAIXA"));
-        s.exec(QStringLiteral("ALTER TABLE AGENDA DROP CONSTRAINT FK_AGENDA_5"));
+        toFreshStructure(s);
+        s.exec(QStringLiteral("CREATE TABLE UPDATES (ID INTEGER, DATA DATE, VERSAO VARCHAR(20))"));
         RecordingMessageService boxes;
         ScriptBD();
-        QVERIFY(ProcedureExiste(QStringLiteral("CAIXA")));  // the zero date is earlier than today
-        QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM UPDATES").toLongLong(), 0LL);
-        QVERIFY(!ChaveEstrangeiraExiste(QStringLiteral("AGENDA"), QStringLiteral("FK_AGENDA_5"))); // empty text: skipped
         QVERIFY(boxes.shown().isEmpty());
+        QVERIFY(fullyUpgraded());
+        QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM UPDATES").toLongLong(), 1LL);
+        QCOMPARE(scalar(s.connection(), "SELECT ID FROM UPDATES").toInt(), 1);
+        QCOMPARE(versionDate(s), QDate(2025, 9, 1));
+        s.exec(QStringLiteral("INSERT INTO AGENDA (ID, DATA, ID_HORA, ID_USUARIO) VALUES (1, '13.12.2026', 1, 1)"));
+        // A later start leaves the one row alone.
+        ScriptBD();
+        QCOMPARE(scalar(s.connection(), "SELECT COUNT(*) FROM UPDATES").toLongLong(), 1LL);
     }
 
     void existenceChecksIgnoreCaseAndBlanks()

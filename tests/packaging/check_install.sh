@@ -27,6 +27,19 @@ for f in bin/lumerio bin/lumerio-criar-banco share/lumerio/Report/Pedido.fr3 \
   [ -e "$USR/$f" ] || fail "a instalação não trouxe $f"
 done
 
+# Every program in bin has its manual page (lintian warns otherwise).
+for prog in "$USR"/bin/*; do
+  [ -e "$USR/share/man/man1/$(basename "$prog").1.gz" ] || fail "$(basename "$prog") sem página de manual"
+done
+[ -e "$USR/bin/lumerio-copia-seguranca" ] || fail "a instalação não trouxe bin/lumerio-copia-seguranca"
+
+# The README's commands for the installed program name the installed files.
+README="$(dirname "$0")/../../README.md"
+grep -q 'lumerio-copia-seguranca' "$README" || fail "README sem o exemplo do cron"
+while read -r caminho; do
+  [ -e "$TMP/raiz$caminho" ] || fail "o README cita $caminho, que a instalação não traz"
+done < <(grep -oE '(^| )/[a-z/]+/bin/lumerio[a-z-]*' "$README" | sed 's/^ //' | sort -u)
+
 desktop-file-validate "$USR/share/applications/lumerio.desktop" || fail "lumerio.desktop inválido"
 metainfo=("$USR"/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "${metainfo[0]}" >"$TMP/appstream" || { cat "$TMP/appstream" >&2; fail "metainfo inválido"; }

@@ -184,6 +184,8 @@ private:
     void buildFields(const QVector<ColumnInfo>& columns, QVector<int>& columnOfField);
     // Reads the query through the provider into the rows (fields rebuilt).
     void loadRows();
+    // Lets go of rows read before (a large cache on a pool thread).
+    static void releaseRows(QVector<CacheRow>& rows);
     void rebuildView(int keepRowIndex = -1);
     bool passesFilter(int rowIndex) const;
     int requireField(const QString& name) const;

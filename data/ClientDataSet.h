@@ -116,6 +116,10 @@ public:
     // Values of any visible row, for grids.
     QVariant rowValue(int row, int fieldIndex) const;
     QVariant rowValue(int row, const QString& field) const;
+    // The source that works the rows out on demand; none when the rows are
+    // held (read as usual, or turned into values for an edit). Unfiltered,
+    // its row i is visible row i.
+    const RowSource* rowSource() const { return m_source.get(); }
     // The visible rows with their fields' values, as the grid shows them.
     ResultSet visibleRows() const;
 

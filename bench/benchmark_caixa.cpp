@@ -170,13 +170,13 @@ int main(int argc, char** argv)
             row(QStringLiteral("SELECT * FROM CAIXA"), [&] { c.select(QStringLiteral("SELECT * FROM CAIXA")); });
             row(QStringLiteral("CAIXA_TIPO_RECEBIMENTO('PIX')"),
                 [&] { c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')")); });
+            row(QStringLiteral("tique: 3 consultas sobre CAIXA"), [&] {
+                scalarDecimal(c, PartBalance);
+                scalarDecimal(c, partDue("P"));
+                scalarDecimal(c, partDue("R"));
+            });
+            row(QStringLiteral("EM ATRASO de um cliente sobre CAIXA"), [&] { scalarDecimal(c, partOverdue(customer)); });
         }
-        row(QStringLiteral("tique: 3 consultas sobre CAIXA"), [&] {
-            scalarDecimal(c, PartBalance);
-            scalarDecimal(c, partDue("P"));
-            scalarDecimal(c, partDue("R"));
-        });
-        row(QStringLiteral("EM ATRASO de um cliente sobre CAIXA"), [&] { scalarDecimal(c, partOverdue(customer)); });
         out << "-- como a tela lê agora\n";
         row(QStringLiteral("tique: saldo + a pagar + a receber hoje"), [&] { FluxoCaixaFiguras::ler(c); });
         row(QStringLiteral("tique com tipo PIX"), [&] { FluxoCaixaFiguras::ler(c, pix); });
@@ -189,10 +189,11 @@ int main(int argc, char** argv)
             t.rollback();
         });
         // Where the list's time goes: reading the installments through the client library.
-        row(QStringLiteral("  (só ler as parcelas)"), [&] {
-            c.select(QStringLiteral("SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, "
-                                    "COALESCE(VALOR_PAGO, VALOR) FROM PARCELA"));
-        });
+        if (!grande)
+            row(QStringLiteral("  (só ler as parcelas)"), [&] {
+                c.select(QStringLiteral("SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, "
+                                        "COALESCE(VALOR_PAGO, VALOR) FROM PARCELA"));
+            });
         if (!grande) {
             row(QStringLiteral("razão com todas as linhas montadas"), [&] { FluxoCaixaRazao::ler(c); });
             row(QStringLiteral("razão do tipo PIX, linhas montadas"), [&] { FluxoCaixaRazao::ler(c, pix); });

@@ -370,10 +370,17 @@ void buildInput(Status& st, IStatement* stmt, const QStringList& names, const Sq
 }
 
 ITransaction* startTransaction(Status& st, IAttachment* att,
-                               FbTransaction::Isolation isolation = FbTransaction::Isolation::ReadCommitted)
+                               FbTransaction::Isolation isolation = FbTransaction::Isolation::ReadCommitted,
+                               const QStringList& protectedRead = {}, int lockTimeoutSeconds = 0)
 {
     IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     try {
+        for (const QString& table : protectedRead) {
+            tpb->insertString(&st, isc_tpb_lock_read, table.toUtf8().constData());
+            tpb->insertTag(&st, isc_tpb_protected);
+        }
+        if (lockTimeoutSeconds > 0)
+            tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeoutSeconds);
         if (isolation == FbTransaction::Isolation::ReadOnlySnapshot) {
             tpb->insertTag(&st, isc_tpb_read);
             tpb->insertTag(&st, isc_tpb_concurrency);
@@ -682,6 +689,20 @@ FbTransaction::FbTransaction(FbConnection& connection, Isolation isolation) : m_
     try {
         Status st;
         m_handle = startTransaction(st, connection.attachment(), isolation);
+    } catch (const FbException& e) {
+        raise(e);
+    }
+}
+
+FbTransaction::FbTransaction(FbConnection& connection, const QStringList& protectedRead, int lockTimeoutSeconds)
+    : m_connection(connection)
+{
+    if (!connection.isOpen())
+        throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    try {
+        Status st;
+        m_handle = startTransaction(st, connection.attachment(), Isolation::ReadCommitted, protectedRead,
+                                    lockTimeoutSeconds);
     } catch (const FbException& e) {
         raise(e);
     }

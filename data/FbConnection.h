@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QByteArrayView>
 #include <functional>
 #include <vector>
@@ -123,6 +124,12 @@ class FbTransaction {
 public:
     enum class Isolation { ReadCommitted, ReadOnlySnapshot, Snapshot };
     explicit FbTransaction(FbConnection& connection, Isolation isolation = Isolation::ReadCommitted);
+    // Read committed, holding the tables `protectedRead` against every other
+    // transaction's writes until it ends: it starts once the transactions
+    // that wrote to them have ended, and writers that come later wait for it.
+    // For a write that must rest on figures no other workstation is changing
+    // at that moment. Waits at most `lockTimeoutSeconds` (then DbError).
+    FbTransaction(FbConnection& connection, const QStringList& protectedRead, int lockTimeoutSeconds);
     ~FbTransaction();
     FbTransaction(const FbTransaction&) = delete;
     FbTransaction& operator=(const FbTransaction&) = delete;

@@ -15,6 +15,9 @@ namespace {
 // The company's accounts and those without company (entered by hand).
 const char* kDaEmpresa = "(C.ID_EMP = :EMP OR C.ID_EMP IS NULL)";
 
+// How long a closing waits for the writes of other workstations to end.
+constexpr int kEsperaSegundos = 15;
+
 QVariant opcional(const std::optional<Decimal>& v)
 {
     return v ? QVariant::fromValue(*v) : QVariant();
@@ -82,33 +85,52 @@ SqlParams diaEmpresa(const QDate& dia, int idEmp)
 
 } // namespace
 
-QVector<Movimento> lerMovimentos(FbConnection& c, const QDate& dia, int idEmp)
+QVector<Movimento> lerMovimentos(FbConnection& c, const QDate& dia, int idEmp, FbTransaction* tr)
 {
     // Through the payment-date index; the change is what a receivable paid
     // in cash got beyond its amount due.
     const ResultSet rs = c.select(
-        QStringLiteral("SELECT P.TIPO_RECEBIMENTO, C.TIPO, SUM(COALESCE(P.VALOR_PAGO, P.VALOR, 0)), "
+        QStringLiteral("SELECT P.TIPO_RECEBIMENTO, C.TIPO, IIF(C.ID_EMP IS NULL, 1, 0), "
+                       "SUM(COALESCE(P.VALOR_PAGO, P.VALOR, 0)), "
                        "SUM(CASE WHEN C.TIPO = 'R' AND P.TIPO_RECEBIMENTO = 'DINHEIRO' AND P.VALOR_PAGO > P.VALOR "
                        "THEN P.VALOR_PAGO - P.VALOR ELSE 0 END) "
                        "FROM PARCELA P JOIN CONTA C ON C.ID = P.ID_CONTA "
                        "WHERE P.DATA_PAGTO = :DIA AND P.STATUS = 'PG' AND C.TIPO IN ('R', 'P') AND ")
-            + QLatin1String(kDaEmpresa) + QStringLiteral(" GROUP BY P.TIPO_RECEBIMENTO, C.TIPO"),
-        diaEmpresa(dia, idEmp));
+            + QLatin1String(kDaEmpresa) + QStringLiteral(" GROUP BY 1, 2, 3"),
+        diaEmpresa(dia, idEmp), tr);
     QVector<Movimento> out;
     for (const Row& r : rs.rows)
-        out.append(Movimento{r[0].toString(), r[1].toString() == QLatin1String("R"), variantToDecimal(r[2]),
-                             variantToDecimal(r[3])});
+        out.append(Movimento{r[0].toString(), r[1].toString() == QLatin1String("R"), variantToDecimal(r[3]),
+                             variantToDecimal(r[4]), variantToInteger(r[2]) == 1});
     return out;
 }
 
-Decimal saldoInicial(FbConnection& c, const QDate& dia, int idEmp)
+Decimal saldoInicial(FbConnection& c, const QDate& dia, int idEmp, FbTransaction* tr)
 {
     const ResultSet rs = c.select(
         QStringLiteral("SELECT FIRST 1 M.CONTADO FROM FECHAMENTO_CAIXA F JOIN FECHAMENTO_CAIXA_MEIO M "
                        "ON M.ID_FECHAMENTO = F.ID AND M.TIPO_RECEBIMENTO = 'DINHEIRO' "
                        "WHERE F.ID_EMP = :EMP AND F.DATA_VIGENTE < :DIA ORDER BY F.DATA_VIGENTE DESC"),
-        diaEmpresa(dia, idEmp));
+        diaEmpresa(dia, idEmp), tr);
     return rs.rows.isEmpty() ? Decimal() : variantToDecimal(rs.rows.first()[0]);
+}
+
+bool Figuras::iguais(const Figuras& outras) const
+{
+    return saldoInicial == outras.saldoInicial && FechamentoCaixaRegras::mesmasFiguras(linhas, outras.linhas);
+}
+
+Figuras figuras(FbConnection& c, const QDate& dia, int idEmp, FbTransaction* tr)
+{
+    Figuras f;
+    f.saldoInicial = saldoInicial(c, dia, idEmp, tr);
+    f.linhas = FechamentoCaixaRegras::montar(lerMovimentos(c, dia, idEmp, tr), f.saldoInicial);
+    return f;
+}
+
+FigurasMudaram::FigurasMudaram()
+    : std::runtime_error("Os valores do dia mudaram desde que foram mostrados. Confira e feche novamente.")
+{
 }
 
 std::optional<Fechamento> vigente(FbConnection& c, const QDate& dia, int idEmp)
@@ -128,7 +150,12 @@ QVector<Fechamento> reabertos(FbConnection& c, const QDate& dia, int idEmp)
 
 qint64 gravar(FbConnection& c, const Fechamento& f)
 {
-    FbTransaction tr(c);
+    // A settlement committed while the user was asked is in the figures read
+    // here; one still being written is waited for; one coming later waits
+    // until this closing is stored and then marks it changed (the trigger).
+    FbTransaction tr(c, {QStringLiteral("PARCELA"), QStringLiteral("CONTA")}, kEsperaSegundos);
+    if (!figuras(c, f.dia, f.idEmp, &tr).iguais(Figuras{f.saldoInicial, f.meios}))
+        throw FigurasMudaram();
     const qint64 id = variantToInteger(
         c.select(QStringLiteral("SELECT GEN_ID(GEN_FECHAMENTO_CAIXA_ID, 1) FROM RDB$DATABASE"), {}, &tr).rows.first()[0]);
     SqlParams p;

@@ -3,10 +3,11 @@
 // FECHAMENTO_CAIXA_MEIO). A day's figures come from the installments the
 // cash-flow ledger counts as settled that day: STATUS 'PG' with that payment
 // date, of a receivable or a payable, the amount paid or else the amount
-// due. A closing belongs to the company chosen at login; the accounts of
-// that company and those entered by hand (which carry no company) count in
-// it. One closing holds per company and day; reopening keeps it, marked,
-// with its reason.
+// due. A closing belongs to the company chosen at login and counts that
+// company's accounts; accounts without a company (old ones entered by hand)
+// show on a line of their own in every company's closing, outside every
+// drawer. One closing holds per company and day; reopening keeps it,
+// marked, with its reason.
 
 #include "finance/FechamentoCaixaRegras.h"
 
@@ -14,6 +15,7 @@
 #include <QTime>
 #include <QVariant>
 #include <optional>
+#include <stdexcept>
 
 class FbConnection;
 class FbTransaction;
@@ -40,20 +42,44 @@ struct Fechamento {
     QTime alteradoHora;
 };
 
-// The day's settled installments of the company, summed by means and kind.
-QVector<FechamentoCaixaRegras::Movimento> lerMovimentos(FbConnection& connection, const QDate& dia, int idEmp);
+// The day's settled installments of the company and of the accounts
+// without a company, summed by means and kind (in `transacao` when given).
+QVector<FechamentoCaixaRegras::Movimento> lerMovimentos(FbConnection& connection, const QDate& dia, int idEmp,
+                                                        FbTransaction* transacao = nullptr);
 
 // The cash counted at the company's last closing before `dia` that holds;
 // zero when there is none.
-Decimal saldoInicial(FbConnection& connection, const QDate& dia, int idEmp);
+Decimal saldoInicial(FbConnection& connection, const QDate& dia, int idEmp, FbTransaction* transacao = nullptr);
+
+// The day's figures as the database holds them now: the opening cash and
+// the lines (nothing counted).
+struct Figuras {
+    Decimal saldoInicial;
+    QVector<FechamentoCaixaRegras::Meio> linhas;
+    // Same opening cash and lines, counts aside.
+    bool iguais(const Figuras& outras) const;
+};
+Figuras figuras(FbConnection& connection, const QDate& dia, int idEmp, FbTransaction* transacao = nullptr);
+
+// Refusal of gravar: the day's figures are no longer those the closing was
+// made from (another workstation settled or reversed meanwhile).
+class FigurasMudaram : public std::runtime_error {
+public:
+    FigurasMudaram();
+};
 
 // The closing of that day that holds, if any.
 std::optional<Fechamento> vigente(FbConnection& connection, const QDate& dia, int idEmp);
 // The reopened closings of that day, oldest first.
 QVector<Fechamento> reabertos(FbConnection& connection, const QDate& dia, int idEmp);
 
-// Stores a closing with its lines in one transaction and gives its ID.
-// Refuses (DbError) a day that another closing already holds.
+// Stores a closing with its lines in one transaction and gives its ID. The
+// transaction holds off every other workstation's change of installments
+// and accounts while it reads the day's figures again and stores them, so
+// what is stored is the day as committed at that moment; when they differ
+// from the closing's (its opening cash and lines), it throws FigurasMudaram
+// and stores nothing. Refuses (DbError) a day that another closing already
+// holds.
 qint64 gravar(FbConnection& connection, const Fechamento& fechamento);
 
 // Reopens the closing: it stays stored, marked reopened with the reason,

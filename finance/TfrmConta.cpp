@@ -137,6 +137,10 @@ void TfrmConta::criarDataSets()
         // The key and the date of a new account (the write follows in "Novo").
         cdsConta->setValue(QStringLiteral("ID"), dm->GerarNovoID(QStringLiteral("GEN_CONTA_ID")));
         cdsConta->setValue(QStringLiteral("DATA"), Clock::today());
+        // An account entered by hand belongs to the company signed in: its
+        // settlements count in that company's cash closing.
+        if (dm->ID_empresa_Logada > 0)
+            cdsConta->setValue(QStringLiteral("ID_EMP"), dm->ID_empresa_Logada);
     });
     connect(cdsParcela, &ClientDataSet::newRecord, this, [this] {
         cdsParcela->setValue(QStringLiteral("ID"), dm->GerarNovoID(QStringLiteral("GEN_PARCELA_ID")));
@@ -281,8 +285,14 @@ void TfrmConta::done(int result)
         // As "Cancelar": unsaved changes do not outlive the window, which
         // opens again browsing (the window is shared and shown again).
         m_pagina->cancel({cdsConta, cdsParcela});
-        m_gradeEditavel = false;
-        m_gridParcelas->setEditable(false);
+        gradeSomenteLeitura();
+        // The receive tab and "Estornar" belong to the settlement or reversal
+        // the window was opened for; shown again, it opens without them.
+        fecharRecebimento();
+        m_estornarLiberado = false;
+        ui->btnEstornar->setVisible(false);
+        ui->lblTroco->clear();
+        ui->lblTroco->setVisible(false);
         descartarContaNova();
     });
     QDialog::done(result);
@@ -455,6 +465,12 @@ void TfrmConta::modoNavegacao()
     m_pagina->enter(RecordPage::Browse);
 }
 
+void TfrmConta::gradeSomenteLeitura()
+{
+    m_gradeEditavel = false;
+    m_gridParcelas->setEditable(false);
+}
+
 bool TfrmConta::btnGravarClick()
 {
     // A refused value has been reported; nothing is saved on it.
@@ -470,6 +486,8 @@ bool TfrmConta::btnGravarClick()
         return false;
     }
     m_contaNova = 0;
+    // Saved: browsing again, the installments no longer typed into.
+    gradeSomenteLeitura();
     const QVariant id = cdsConta->value(QStringLiteral("ID"));
     reabrirLista();
     carregarConta(id);

@@ -148,6 +148,8 @@ private:
     void filtrarLista(const QString& field, const QString& number);
     void editar();
     void modoNavegacao();
+    // The installments grid back to read-only (after a save, on close).
+    void gradeSomenteLeitura();
     void reabrirLista();
     bool temParcelaPagaNoCache() const;
     int idContaAtual() const;

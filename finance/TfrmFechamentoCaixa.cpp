@@ -12,6 +12,7 @@
 #include "ui/MessageService.h"
 #include "ui/WindowPlacement.h"
 
+#include <QMap>
 #include <QSignalBlocker>
 
 using FechamentoCaixaRegras::Meio;
@@ -48,6 +49,9 @@ TfrmFechamentoCaixa::TfrmFechamentoCaixa(QWidget* parent) : QDialog(parent), ui(
          ui->lblEsperadoPix, ui->lblDiferencaPix, ui->edtContadoPix},
         {FechamentoCaixaRegras::kOutros, ui->lblMeioOutros, ui->lblRecebidoOutros, ui->lblTrocoOutros,
          ui->lblPagoOutros, ui->lblEsperadoOutros, ui->lblDiferencaOutros, ui->edtContadoOutros},
+        // Accounts without a company: shown, not counted.
+        {FechamentoCaixaRegras::kSemEmpresa, ui->lblMeioSemEmpresa, ui->lblRecebidoSemEmpresa, ui->lblTrocoSemEmpresa,
+         ui->lblPagoSemEmpresa, ui->lblEsperadoSemEmpresa, ui->lblNotaSemEmpresa, nullptr},
     };
     ligarControles();
     setFixedFrame(this);
@@ -63,6 +67,8 @@ TfrmFechamentoCaixa::~TfrmFechamentoCaixa()
 void TfrmFechamentoCaixa::ligarControles()
 {
     for (const LinhaTela& l : m_tela) {
+        if (!l.contado)
+            continue;
         setAccessibleCaption(l.contado, QStringLiteral("CONTADO ") + l.tipo);
         connect(l.contado, &QLineEdit::textChanged, this, [this] { contadoChange(); });
     }
@@ -109,6 +115,8 @@ void TfrmFechamentoCaixa::carregar()
         m_linhas = FechamentoCaixaRegras::montar(FechamentoCaixaDados::lerMovimentos(c, m_dia, m_idEmp), m_saldoInicial);
     }
     for (const LinhaTela& l : m_tela) {
+        if (!l.contado)
+            continue;
         const QSignalBlocker bloqueio(l.contado);
         l.contado->clear();
     }
@@ -116,7 +124,7 @@ void TfrmFechamentoCaixa::carregar()
     ui->edtMotivo->clear();
     if (m_fechamento)
         for (const Meio& m : m_linhas)
-            if (LinhaTela* l = linhaTela(m.tipo); l && m.contado) {
+            if (LinhaTela* l = linhaTela(m.tipo); l && l->contado && m.contado) {
                 const QSignalBlocker bloqueio(l->contado);
                 l->contado->setText(decimalText(*m.contado));
             }
@@ -138,13 +146,16 @@ void TfrmFechamentoCaixa::mostrarLinhas()
                            static_cast<QWidget*>(l.troco), static_cast<QWidget*>(l.pago),
                            static_cast<QWidget*>(l.esperado), static_cast<QWidget*>(l.diferenca),
                            static_cast<QWidget*>(l.contado)})
-            w->setVisible(visivel);
+            if (w)
+                w->setVisible(visivel);
         if (!m)
             continue;
         l.recebido->setText(figura(m->recebido));
         l.troco->setText(figura(m->troco));
         l.pago->setText(figura(m->pago));
         l.esperado->setText(figura(m->esperado));
+        if (!l.contado)
+            continue; // its last column holds a note
         const std::optional<Decimal> d = m->diferenca();
         l.diferenca->setText(d ? figura(*d) : QString());
         l.diferenca->setStyleSheet(d && !d->isZero() ? kDiferencaVermelha : kDiferencaZero);
@@ -155,7 +166,8 @@ void TfrmFechamentoCaixa::mostrarSituacao()
 {
     const bool fechado = m_fechamento.has_value();
     for (const LinhaTela& l : m_tela)
-        l.contado->setReadOnly(fechado);
+        if (l.contado)
+            l.contado->setReadOnly(fechado);
     ui->edtObs->setReadOnly(fechado);
     ui->btnFecharCaixa->setEnabled(!fechado);
     ui->btnReabrir->setEnabled(fechado);
@@ -197,7 +209,7 @@ bool TfrmFechamentoCaixa::lerContagens(bool exigir)
 {
     for (Meio& m : m_linhas) {
         LinhaTela* l = linhaTela(m.tipo);
-        if (!l)
+        if (!l || !l->contado)
             continue;
         const FechamentoCaixaRegras::Contagem c = FechamentoCaixaRegras::lerContado(l->contado->text());
         if (!c.erro.isEmpty() || (exigir && !c.valor)) {
@@ -218,7 +230,7 @@ void TfrmFechamentoCaixa::contadoChange()
         return;
     // While typing, a box that does not read as an amount shows no difference.
     for (Meio& m : m_linhas)
-        if (LinhaTela* l = linhaTela(m.tipo))
+        if (LinhaTela* l = linhaTela(m.tipo); l && l->contado)
             m.contado = FechamentoCaixaRegras::lerContado(l->contado->text()).valor;
     mostrarLinhas();
 }
@@ -245,21 +257,15 @@ void TfrmFechamentoCaixa::btnFecharCaixaClick()
         ui->edtObs->setFocus();
         return;
     }
-    // What is stored is what the database holds now; a settlement made since
-    // the day was shown is shown first.
+    // A settlement made since the day was shown is shown first.
     FbConnection& c = *dm->Conexao;
-    const Decimal saldo = FechamentoCaixaDados::saldoInicial(c, m_dia, m_idEmp);
-    QVector<Meio> atuais = FechamentoCaixaRegras::montar(FechamentoCaixaDados::lerMovimentos(c, m_dia, m_idEmp), saldo);
-    bool mudou = saldo != m_saldoInicial || atuais.size() != m_linhas.size();
-    for (int i = 0; !mudou && i < atuais.size(); ++i)
-        mudou = atuais[i].tipo != m_linhas[i].tipo || atuais[i].esperado != m_linhas[i].esperado
-                || atuais[i].recebido != m_linhas[i].recebido || atuais[i].pago != m_linhas[i].pago;
-    if (mudou) {
-        carregar();
-        Msg::information(QStringLiteral("Os valores do dia mudaram desde que foram mostrados. Confira e feche novamente."),
-                         this);
+    if (!FechamentoCaixaDados::figuras(c, m_dia, m_idEmp).iguais({m_saldoInicial, m_linhas})) {
+        recarregarMantendoContagens();
+        Msg::information(QString::fromUtf8(FechamentoCaixaDados::FigurasMudaram().what()), this);
         return;
     }
+    if (!confirmarDesproporcionais())
+        return;
     int comDiferenca = 0;
     for (const Meio& m : m_linhas)
         if (m.diferenca() && !m.diferenca()->isZero())
@@ -281,13 +287,69 @@ void TfrmFechamentoCaixa::btnFecharCaixaClick()
     f.obs = cortado(ui->edtObs->toPlainText());
     f.meios = m_linhas;
     try {
+        // The figures are read again inside the write: another workstation
+        // may have settled while the question was open.
         FechamentoCaixaDados::gravar(c, f);
+    } catch (const FechamentoCaixaDados::FigurasMudaram& e) {
+        recarregarMantendoContagens();
+        Msg::information(QString::fromUtf8(e.what()), this);
+        return;
     } catch (const std::exception& e) {
         // Nothing stored; what was typed stays to retry.
         Msg::plain(kErroGravar + Msg::errorText(e), this);
         return;
     }
     carregar();
+}
+
+void TfrmFechamentoCaixa::recarregarMantendoContagens()
+{
+    QMap<QString, QString> contados;
+    for (const LinhaTela& l : m_tela)
+        if (l.contado)
+            contados.insert(l.tipo, l.contado->text());
+    const QString obs = ui->edtObs->toPlainText();
+    carregar();
+    if (m_fechamento)
+        return; // closed meanwhile: the stored closing shows
+    for (const LinhaTela& l : m_tela)
+        if (l.contado) {
+            const QSignalBlocker bloqueio(l.contado);
+            l.contado->setText(contados.value(l.tipo));
+        }
+    ui->edtObs->setPlainText(obs);
+    contadoChange();
+}
+
+bool TfrmFechamentoCaixa::confirmarDesproporcionais()
+{
+    for (const Meio& m : m_linhas) {
+        if (!FechamentoCaixaRegras::contagemDesproporcional(m))
+            continue;
+        LinhaTela* l = linhaTela(m.tipo);
+        const QString valor = QStringLiteral("R$") + m.contado->format(QLocale());
+        const std::optional<QString> digitado = Msg::askText(
+            QStringLiteral("O valor contado em %1, %2, está muito longe do esperado para o dia (R$%3).\n"
+                           "Para confirmar, digite de novo o valor contado em %1:")
+                .arg(m.tipo, valor, m.esperado.format(QLocale())),
+            this);
+        if (!digitado) {
+            if (l && l->contado)
+                l->contado->setFocus();
+            return false;
+        }
+        const FechamentoCaixaRegras::Contagem c = FechamentoCaixaRegras::lerContado(*digitado);
+        if (!c.valor || *c.valor != *m.contado) {
+            Msg::information(QStringLiteral("O valor digitado não confere com o contado em %1 (%2). "
+                                            "O caixa não foi fechado.")
+                                 .arg(m.tipo, valor),
+                             this);
+            if (l && l->contado)
+                l->contado->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TfrmFechamentoCaixa::btnReabrirClick()

@@ -43,7 +43,7 @@ private:
     struct LinhaTela {
         QString tipo;
         QLabel *meio, *recebido, *troco, *pago, *esperado, *diferenca;
-        QLineEdit* contado;
+        QLineEdit* contado; // none on the line that is not counted
     };
     void ligarControles();
     void carregar();
@@ -53,6 +53,11 @@ private:
     // and focusing the box) when one is refused or, with `exigir`, blank.
     bool lerContagens(bool exigir);
     LinhaTela* linhaTela(const QString& tipo);
+    // The day read again, what was typed kept (the counts, the notes).
+    void recarregarMantendoContagens();
+    // A count far out of proportion to the day is typed a second time;
+    // false (the user told, the box focused) when not confirmed.
+    bool confirmarDesproporcionais();
 
     Ui::TfrmFechamentoCaixa* ui;
     QVector<LinhaTela> m_tela;

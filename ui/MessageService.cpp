@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -12,7 +13,7 @@ namespace {
 
 bool g_ending = false;
 // The boxes open now, innermost last.
-QList<QPointer<QMessageBox>> g_open;
+QList<QPointer<QDialog>> g_open;
 
 class WidgetMessageService : public MessageService {
 public:
@@ -40,6 +41,8 @@ public:
             return true;
         case Kind::Choice:
             return choose(text, {}, parent) >= 0;
+        case Kind::Input:
+            return askText(text, parent).has_value();
         }
         return true;
     }
@@ -58,6 +61,22 @@ public:
         box.exec();
         g_open.removeAll(&box);
         return g_ending ? -1 : int(buttons.indexOf(box.clickedButton()));
+    }
+
+    std::optional<QString> askText(const QString& text, QWidget* parent) override
+    {
+        QInputDialog box(parent);
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setLabelText(text);
+        box.setInputMode(QInputDialog::TextInput);
+        box.setOkButtonText(QStringLiteral("OK"));
+        box.setCancelButtonText(QStringLiteral("Cancelar"));
+        g_open.append(&box);
+        const int answer = box.exec();
+        g_open.removeAll(&box);
+        if (g_ending || answer != QDialog::Accepted)
+            return std::nullopt;
+        return box.textValue();
     }
 
 private:
@@ -84,6 +103,11 @@ WidgetMessageService& realService()
 MessageService* g_installed = nullptr;
 
 } // namespace
+
+std::optional<QString> MessageService::askText(const QString&, QWidget*)
+{
+    return std::nullopt;
+}
 
 MessageService& MessageService::instance()
 {
@@ -146,6 +170,14 @@ int choose(const QString& text, const QStringList& options, QWidget* parent)
     }
     return MessageService::instance().choose(text, options, parent);
 }
+std::optional<QString> askText(const QString& text, QWidget* parent)
+{
+    if (g_ending) {
+        qWarning().noquote() << "Encerrando; mensagem não exibida:" << text;
+        return std::nullopt;
+    }
+    return MessageService::instance().askText(text, parent);
+}
 bool confirm(const QString& text, QWidget* parent)
 {
     return showBox(MessageService::Kind::Confirmation, text, parent);
@@ -192,6 +224,16 @@ int RecordingMessageService::choose(const QString& text, const QStringList&, QWi
     if (onShow)
         onShow(m_shown.last());
     return m_choices.isEmpty() ? 0 : m_choices.takeFirst();
+}
+
+std::optional<QString> RecordingMessageService::askText(const QString& text, QWidget*)
+{
+    m_shown.append({Kind::Input, text});
+    if (onShow)
+        onShow(m_shown.last());
+    if (m_typed.isEmpty())
+        return std::nullopt;
+    return m_typed.takeFirst();
 }
 
 QStringList RecordingMessageService::texts() const

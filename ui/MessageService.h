@@ -12,6 +12,7 @@
 #include <QVector>
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,7 +20,8 @@ class MessageService {
 public:
     // InformationYes: an information box whose one button is Yes ("Sim").
     // Choice: a question answered by one of several buttons, or cancelled.
-    enum class Kind { Information, Confirmation, Warning, Error, Plain, InformationYes, Choice };
+    // Input: a question answered by typing a text, or cancelled.
+    enum class Kind { Information, Confirmation, Warning, Error, Plain, InformationYes, Choice, Input };
 
     virtual ~MessageService() = default;
     // Shows a box; for Confirmation returns true on Yes. Other kinds return true.
@@ -27,6 +29,9 @@ public:
     // Asks a question with one button per option and "Cancelar"; returns
     // the index of the option chosen, or -1 when cancelled.
     virtual int choose(const QString& text, const QStringList& options, QWidget* parent) = 0;
+    // Asks for a line of text ("OK" / "Cancelar"); nothing when cancelled.
+    // A service with nobody to type answers nothing.
+    virtual std::optional<QString> askText(const QString& text, QWidget* parent);
 
     // The service in use (a real one unless a test installed another).
     static MessageService& instance();
@@ -50,6 +55,9 @@ void informationYes(const QString& text, QWidget* parent = nullptr);
 bool confirm(const QString& text, QWidget* parent = nullptr);
 // One of several options (index), or -1 for "Cancelar".
 int choose(const QString& text, const QStringList& options, QWidget* parent = nullptr);
+// A line typed by the user (to confirm something by typing it again), or
+// nothing for "Cancelar".
+std::optional<QString> askText(const QString& text, QWidget* parent = nullptr);
 void warning(const QString& text, QWidget* parent = nullptr);
 void error(const QString& text, QWidget* parent = nullptr);
 void plain(const QString& text, QWidget* parent = nullptr);
@@ -94,8 +102,12 @@ public:
     // Recorded as a Choice box; answered from its own queue (the first
     // option when the queue is empty).
     int choose(const QString& text, const QStringList& options, QWidget* parent) override;
+    // Recorded as an Input box; answered from its own queue (cancelled when
+    // the queue is empty).
+    std::optional<QString> askText(const QString& text, QWidget* parent) override;
 
     void answerNext(bool yes) { m_answers.append(yes); }
+    void typeNext(const QString& text) { m_typed.append(text); }
     void chooseNext(int option) { m_choices.append(option); }
     void setDefaultAnswer(bool yes) { m_default = yes; }
     const QVector<Shown>& shown() const { return m_shown; }
@@ -109,5 +121,6 @@ private:
     QVector<Shown> m_shown;
     QVector<bool> m_answers;
     QVector<int> m_choices;
+    QStringList m_typed;
     bool m_default = true;
 };

@@ -227,6 +227,35 @@ private Q_SLOTS:
         QCOMPARE(f.refreshes, 1);
     }
 
+    // Closed without acting (Cancelar) and shown again by another screen, the
+    // window opens without the receive tab and "Estornar" of the settlement
+    // or reversal it was opened for.
+    void fechadaEReaberta_data()
+    {
+        QTest::addColumn<QString>("parcela");
+        QTest::newRow("baixa deixada") << "101";
+        QTest::newRow("estorno deixado") << "102";
+    }
+    void fechadaEReaberta()
+    {
+        QFETCH(QString, parcela);
+        frmConta->Baixar(QStringLiteral("10"), parcela, QStringLiteral("R"));
+        QVERIFY(gui::tabVisible(frmConta, "tsReceber"));
+        click(btn(frmConta, "btnCancelarReceber"));
+        QVERIFY(!frmConta->isVisible());
+        frmConta->Visualizar(QString(), QStringLiteral("10"), QStringLiteral("R"));
+        QVERIFY(naPagina(frmConta, "tsCadastro"));
+        QVERIFY(!gui::tabVisible(frmConta, "tsReceber"));
+        QVERIFY(!btn(frmConta, "btnEstornar")->isVisible());
+        QVERIFY(!ctl<QLabel>(frmConta, "lblTroco")->isVisible());
+        // Browsing: nothing typed into the installments until "Editar".
+        auto* grid = ctl<QTableView>(frmConta, "dbGridParcelas");
+        QVERIFY(!(grid->model()->flags(grid->model()->index(0, 2)) & Qt::ItemIsEditable));
+        QVERIFY(!btn(frmConta, "btnGravar")->isEnabled());
+        frmConta->close();
+        QCOMPARE(parcelas(10).section(' ', 1, 1), QStringLiteral("50.00/50.00/PG/DINHEIRO/2026-12-10/2026-12-10"));
+    }
+
     void estornoDeDiferenca()
     {
         frmConta->Baixar(QStringLiteral("10"), QStringLiteral("101"), QStringLiteral("R"));

@@ -589,6 +589,12 @@ private Q_SLOTS:
                          "'2027-01-20' AND STATUS IS NULL"),
                  1);
         QCOMPARE(f.cents("SELECT VALOR FROM CONTA WHERE ID = 11"), 7550);
+        // Saved: browsing again, the grid read-only until the next "Editar".
+        QVERIFY(!(model->flags(model->index(0, 2)) & Qt::ItemIsEditable));
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCOMPARE(cds(form(), "cdsParcela")->rowCount(), 2);
+        click(btn(form(), "btnEditar"));
+        QVERIFY(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
     }
 
     void visualizar()

@@ -3,9 +3,12 @@
 // closing), a differential check over random days against an independent
 // sum over the ledger procedure, the screen (counting, differences in red,
 // "Fechar Caixa", reopening with a reason, the next day's opening cash), a
-// closing made meanwhile on another workstation, the question before a
-// settlement or reversal changes a closed day and the mark it leaves, the
-// printout and the structure step run again.
+// closing made meanwhile on another workstation, a settlement another
+// workstation commits while the question is open or is still writing when
+// the closing is stored, a count far out of proportion typed twice, the
+// accounts without a company on a line of their own, a kill -9 during the
+// write, the question before a settlement or reversal changes a closed day
+// and the mark it leaves, the printout and the structure step run again.
 // With LUMERIO_REPORT_SHOTS=<folder> a picture of the screen and the PDF are
 // kept there.
 
@@ -25,6 +28,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <thread>
 
 using FechamentoCaixaRegras::Meio;
 using FechamentoCaixaRegras::Movimento;
@@ -48,6 +56,21 @@ QString guardar(const QTemporaryDir& dir, const QString& nome)
     const QString pasta = qEnvironmentVariable("LUMERIO_REPORT_SHOTS");
     return pasta.isEmpty() ? dir.filePath(nome) : QDir(pasta).filePath(nome);
 }
+// Another workstation: its own attachment to the same database file.
+struct OutraEstacao {
+    FbConnection conexao;
+    explicit OutraEstacao(const QString& banco)
+    {
+        conexao.setDatabase(banco);
+        conexao.open();
+    }
+};
+const QString kBaixaEmDinheiro = QStringLiteral(
+    "UPDATE PARCELA SET STATUS = 'PG', DATA_PAGTO = '2026-12-13', VALOR_PAGO = 100, TIPO_RECEBIMENTO = 'DINHEIRO' "
+    "WHERE ID = 101");
+// The child of fechamentoMorto: stores closings one day after another on
+// the database named by the variable until it is killed.
+const char* kFilho = "LUMERIO_FECHAMENTO_FILHO";
 } // namespace
 
 class TestFechamentoCaixa : public QObject {
@@ -73,7 +96,7 @@ class TestFechamentoCaixa : public QObject {
         f.parcela(101, 10, "100.00", 0, "120.00", "DINHEIRO");
         f.parcela(102, 10, "50.00", 0, "50.00", "DINHEIRO");
         f.parcela(103, 10, "30.00", 0, "30.00", "PIX");
-        contaHoje(11, "R", 0); // entered by hand: no company, counts
+        contaHoje(11, "R", 0); // old, entered by hand: no company, on its own line
         f.parcela(111, 11, "45.50", 0, "45.50", "CARTÃO DÉBITO");
         f.parcela(112, 11, "99.00", 1); // open
         contaHoje(20, "P", f.empresa);
@@ -93,6 +116,17 @@ class TestFechamentoCaixa : public QObject {
         fc.horaFechamento = QTime(18, 0);
         fc.saldoInicial = saldo;
         fc.meios = linhas;
+        return fc;
+    }
+    // A closing of the company as the day stands, every means counted as
+    // expected but cash, counted `dinheiro` (expected when not given).
+    FechamentoCaixaDados::Fechamento fechamentoDoDia(const QDate& dia, std::optional<Decimal> dinheiro = std::nullopt)
+    {
+        const FechamentoCaixaDados::Figuras fig = FechamentoCaixaDados::figuras(f.db(), dia, f.empresa);
+        FechamentoCaixaDados::Fechamento fc = fechamentoDe(dia, fig.linhas, fig.saldoInicial);
+        for (Meio& m : fc.meios)
+            if (FechamentoCaixaRegras::contavel(m))
+                m.contado = m.tipo == QLatin1String("DINHEIRO") && dinheiro ? *dinheiro : m.esperado;
         return fc;
     }
     QLabel* lbl(QWidget* w, const char* nome) { return ctl<QLabel>(w, nome); }
@@ -174,14 +208,268 @@ private Q_SLOTS:
         QCOMPARE(linha(l, "DINHEIRO")->pago, dec("10.00"));
         QCOMPARE(linha(l, "DINHEIRO")->esperado, dec("152.00"));
         QCOMPARE(linha(l, "PIX")->esperado, dec("30.00"));
-        QCOMPARE(linha(l, "CARTÃO DÉBITO")->recebido, dec("45.50"));
         QCOMPARE(linha(l, "CARTÃO CRÉDITO")->esperado, dec("-5.00"));
         QVERIFY(!linha(l, "OUTROS"));
-        // The other company sees its own cash and the hand-entered account.
+        // The account without a company is in no drawer: on its own line.
+        QCOMPARE(linha(l, "CARTÃO DÉBITO")->recebido, Decimal());
+        QCOMPARE(linha(l, "Sem empresa")->recebido, dec("45.50"));
+        QCOMPARE(linha(l, "Sem empresa")->esperado, dec("45.50"));
+        QCOMPARE(l.last().tipo, QStringLiteral("Sem empresa"));
+        // The other company sees its own cash and the same line.
         const QVector<Meio> o =
             FechamentoCaixaRegras::montar(FechamentoCaixaDados::lerMovimentos(f.db(), hoje, outra), Decimal());
         QCOMPARE(linha(o, "DINHEIRO")->recebido, dec("1000.00"));
-        QCOMPARE(linha(o, "CARTÃO DÉBITO")->recebido, dec("45.50"));
+        QCOMPARE(linha(o, "CARTÃO DÉBITO")->recebido, Decimal());
+        QCOMPARE(linha(o, "Sem empresa")->recebido, dec("45.50"));
+    }
+
+    // A cash payable of 45,00 without a company is paid out of no drawer of
+    // a two-company shop; each closing shows it apart, and an account
+    // entered by hand now takes the company signed in.
+    void semEmpresaForaDasGavetas()
+    {
+        contaHoje(40, "P", 0);
+        f.parcela(401, 40, "45.00", 0, "45.00", "DINHEIRO");
+        contaHoje(41, "R", f.empresa);
+        f.parcela(411, 41, "100.00", 0, "100.00", "DINHEIRO");
+        for (const int emp : {f.empresa, outra}) {
+            const QVector<Meio> l =
+                FechamentoCaixaRegras::montar(FechamentoCaixaDados::lerMovimentos(f.db(), QDate(2026, 12, 13), emp), Decimal());
+            QCOMPARE(linha(l, "DINHEIRO")->pago, Decimal());
+            QCOMPARE(linha(l, "DINHEIRO")->esperado, emp == f.empresa ? dec("100.00") : Decimal());
+            QCOMPARE(linha(l, "Sem empresa")->pago, dec("45.00"));
+            QCOMPARE(linha(l, "Sem empresa")->esperado, dec("-45.00"));
+            QVERIFY(!FechamentoCaixaRegras::contavel(*linha(l, "Sem empresa")));
+        }
+
+        // The screen shows the line, asks no count for it, stores it uncounted,
+        // and the next day's opening cash is the drawer's count alone.
+        TfrmFechamentoCaixa tela;
+        tela.show();
+        QVERIFY(lbl(&tela, "lblMeioSemEmpresa")->isVisible());
+        QCOMPARE(lbl(&tela, "lblPagoSemEmpresa")->text(), QStringLiteral("45,00"));
+        QCOMPARE(lbl(&tela, "lblEsperadoDinheiro")->text(), QStringLiteral("100,00"));
+        for (const char* e : {"edtContadoDinheiro", "edtContadoCredito", "edtContadoDebito", "edtContadoPix"})
+            enterText(edt(&tela, e), QStringLiteral("0"));
+        enterText(edt(&tela, "edtContadoDinheiro"), QStringLiteral("100,00"));
+        if (!qEnvironmentVariableIsEmpty("LUMERIO_REPORT_SHOTS"))
+            tela.grab().save(guardar(m_dir, QStringLiteral("fechamento_sem_empresa.png")));
+        f.msg->clear();
+        click(btn(&tela, "btnFecharCaixa"));
+        QCOMPARE(f.msg->texts(), QStringList{QStringLiteral("Deseja fechar o caixa de 13/12/2026?")});
+        QCOMPARE(f.value("SELECT LIST(TIPO_RECEBIMENTO || '=' || ESPERADO || ':' || COALESCE(CONTADO, '-'), ' ') FROM "
+                         "(SELECT M.* FROM FECHAMENTO_CAIXA_MEIO M ORDER BY M.ID)")
+                     .toString(),
+                 QStringLiteral("DINHEIRO=100.00:100.00 CARTÃO CRÉDITO=0.00:0.00 CARTÃO DÉBITO=0.00:0.00 "
+                                "PIX=0.00:0.00 Sem empresa=-45.00:-"));
+        QCOMPARE(FechamentoCaixaDados::saldoInicial(f.db(), QDate(2026, 12, 14), f.empresa), dec("100.00"));
+        // Read back, the closed day shows the same line.
+        tela.mostrarDia(QDate(2026, 12, 13));
+        QCOMPARE(lbl(&tela, "lblPagoSemEmpresa")->text(), QStringLiteral("45,00"));
+        if (!qEnvironmentVariableIsEmpty("LUMERIO_REPORT_SHOTS")) {
+            QCoreApplication::processEvents();
+            tela.grab().save(guardar(m_dir, QStringLiteral("fechamento_sem_empresa_fechado.png")));
+            FechamentoCaixaImpressao::Dados d;
+            d.dia = tela.dia();
+            d.empresa = QStringLiteral("SALAO BELEZA");
+            d.linhas = tela.linhas();
+            d.fechamento = tela.fechamento();
+            d.emitidoEm = QDateTime(d.dia, QTime(18, 30));
+            const ReportTable t = FechamentoCaixaImpressao::tabela(d);
+            const QString pdf = guardar(m_dir, QStringLiteral("fechamento_sem_empresa.pdf"));
+            writeReportPdf(ReportRenderer(FechamentoCaixaImpressao::definicao(t), FechamentoCaixaImpressao::dados(t, d))
+                               .prepare(),
+                           pdf);
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                                                           pdf, guardar(m_dir, QStringLiteral("fechamento_sem_empresa"))});
+        }
+
+        // "Novo" in the accounts screen writes the company signed in.
+        TfrmContaPagar pagar;
+        pagar.show();
+        gui::clickTab(&pagar, "tsCadastro");
+        click(btn(&pagar, "btnNovo"));
+        const int nova = int(cds(&pagar, "cdsConta")->asInteger(QStringLiteral("ID")));
+        QCOMPARE(f.value(QStringLiteral("SELECT ID_EMP FROM CONTA WHERE ID = %1").arg(nova)).toInt(), f.empresa);
+        pagar.close();
+    }
+
+    // Another workstation settles 100,00 in cash while "Deseja fechar o
+    // caixa…?" is open: the closing is refused and shown again with it, the
+    // counts typed kept; closed again, the stored figures hold it.
+    void baixaDuranteAPergunta()
+    {
+        contaHoje(10, "R", f.empresa);
+        f.parcela(101, 10, "100.00", 0);
+        TfrmFechamentoCaixa tela;
+        tela.show();
+        for (const char* e : {"edtContadoDinheiro", "edtContadoCredito", "edtContadoDebito", "edtContadoPix"})
+            enterText(edt(&tela, e), QStringLiteral("0"));
+        OutraEstacao outraEstacao(f.session->database().path());
+        f.msg->clear();
+        f.msg->onShow = [&](const RecordingMessageService::Shown& s) {
+            if (!s.text.startsWith(QStringLiteral("Deseja fechar o caixa")))
+                return;
+            FbTransaction t(outraEstacao.conexao);
+            outraEstacao.conexao.execute(kBaixaEmDinheiro, {}, &t);
+            t.commit();
+        };
+        click(btn(&tela, "btnFecharCaixa"));
+        f.msg->onShow = {};
+        QCOMPARE(f.msg->lastText(),
+                 QStringLiteral("Os valores do dia mudaram desde que foram mostrados. Confira e feche novamente."));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM FECHAMENTO_CAIXA"), 0);
+        QCOMPARE(lbl(&tela, "lblEsperadoDinheiro")->text(), QStringLiteral("100,00"));
+        QCOMPARE(edt(&tela, "edtContadoDinheiro")->text(), QStringLiteral("0"));
+        QCOMPARE(lbl(&tela, "lblDiferencaDinheiro")->text(), QStringLiteral("-100,00"));
+
+        f.msg->clear();
+        click(btn(&tela, "btnFecharCaixa"));
+        QCOMPARE(f.value("SELECT ESPERADO || ':' || CONTADO FROM FECHAMENTO_CAIXA_MEIO WHERE TIPO_RECEBIMENTO = 'DINHEIRO'")
+                     .toString(),
+                 QStringLiteral("100.00:0.00"));
+    }
+
+    // A settlement still being written by another workstation when the
+    // closing is stored: the closing waits for it and then refuses, rather
+    // than store a day without it. The settlement commits 0,4 s later.
+    void baixaAindaGravando()
+    {
+        contaHoje(10, "R", f.empresa);
+        f.parcela(101, 10, "100.00", 0);
+        TfrmFechamentoCaixa tela;
+        for (const char* e : {"edtContadoDinheiro", "edtContadoCredito", "edtContadoDebito", "edtContadoPix"})
+            enterText(edt(&tela, e), QStringLiteral("0"));
+        OutraEstacao outraEstacao(f.session->database().path());
+        FbTransaction baixa(outraEstacao.conexao);
+        outraEstacao.conexao.execute(kBaixaEmDinheiro, {}, &baixa);
+        auto commit = std::async(std::launch::async, [&baixa] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            baixa.commit();
+        });
+        f.msg->clear();
+        click(btn(&tela, "btnFecharCaixa"));
+        commit.get();
+        QCOMPARE(f.msg->lastText(),
+                 QStringLiteral("Os valores do dia mudaram desde que foram mostrados. Confira e feche novamente."));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM FECHAMENTO_CAIXA"), 0);
+        QCOMPARE(lbl(&tela, "lblEsperadoDinheiro")->text(), QStringLiteral("100,00"));
+    }
+
+    // kill -9 while closings are being written: the next start finds each
+    // closing whole (its four lines) or none of it.
+    void fechamentoMorto()
+    {
+        if (qEnvironmentVariableIsSet(kFilho)) {
+            // The child: its own database, written until it is killed.
+            FbConnection c;
+            c.setDatabase(qEnvironmentVariable(kFilho));
+            c.open();
+            FbTransaction t(c);
+            c.execute(QStringLiteral("INSERT INTO EMPRESA (ID, FANTASIA) VALUES (900, 'FILHO')"), {}, &t);
+            t.commit();
+            QTextStream(stdout) << "gravando" << Qt::endl;
+            for (int i = 0;; ++i) {
+                FechamentoCaixaDados::Fechamento fc = fechamentoDe(QDate(2020, 1, 1).addDays(i),
+                                                                   FechamentoCaixaRegras::montar({}, Decimal()), Decimal());
+                fc.idEmp = 900;
+                fc.idUsuario = 0;
+                FechamentoCaixaDados::gravar(c, fc);
+            }
+        }
+        TestDatabase banco;
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kFilho), banco.path());
+        filho.setProcessEnvironment(env);
+        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("fechamentoMorto")});
+        QByteArray saida;
+        while (!saida.contains("gravando") && filho.waitForReadyRead(30000))
+            saida += filho.readAllStandardOutput();
+        QVERIFY2(saida.contains("gravando"), saida.constData());
+        QTest::qWait(300 + QRandomGenerator::global()->bounded(300));
+        ::kill(pid_t(filho.processId()), SIGKILL);
+        QVERIFY(filho.waitForFinished(10000));
+        FbConnection c;
+        c.setDatabase(banco.path());
+        c.open();
+        const int fechamentos = scalar(c, QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO_CAIXA")).toInt();
+        QVERIFY2(fechamentos > 0, "o filho não chegou a gravar");
+        QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO_CAIXA F WHERE (SELECT COUNT(*) FROM "
+                                          "FECHAMENTO_CAIXA_MEIO M WHERE M.ID_FECHAMENTO = F.ID) <> 4"))
+                     .toInt(),
+                 0);
+        QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO_CAIXA_MEIO")).toInt(), fechamentos * 4);
+        c.close();
+    }
+
+    // A count far beyond the day is typed twice; the confirmation names it.
+    void contagemDesproporcional_data()
+    {
+        QTest::addColumn<QString>("recebido");
+        QTest::addColumn<QString>("pago");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("contado");
+        QTest::addColumn<bool>("desproporcional");
+        QTest::newRow("99 bilhões num dia de 100") << "100.00" << "0.00" << "100.00" << "99999999999.99" << true;
+        QTest::newRow("o esperado") << "100.00" << "0.00" << "100.00" << "100.00" << false;
+        QTest::newRow("dia parado, 10.000 exatos") << "0.00" << "0.00" << "0.00" << "10000.00" << false;
+        QTest::newRow("dia parado, 10.000,01") << "0.00" << "0.00" << "0.00" << "10000.01" << true;
+        QTest::newRow("dez vezes o movimento") << "3000.00" << "2000.00" << "1000.00" << "51000.00" << false;
+        QTest::newRow("além de dez vezes") << "3000.00" << "2000.00" << "1000.00" << "51000.01" << true;
+        QTest::newRow("gaveta cheia do dia anterior") << "0.00" << "0.00" << "20000.00" << "0.00" << false;
+        QTest::newRow("falta enorme") << "500.00" << "0.00" << "500.00" << "-20000.00" << true;
+        QTest::newRow("não contado") << "100.00" << "0.00" << "100.00" << "" << false;
+        QTest::newRow("no limite da coluna") << "0.00" << "0.00" << "-9999999999999999.99" << "9999999999999999.99"
+                                             << false;
+    }
+    void contagemDesproporcional()
+    {
+        QFETCH(QString, recebido);
+        QFETCH(QString, pago);
+        QFETCH(QString, esperado);
+        QFETCH(QString, contado);
+        Meio m{QStringLiteral("DINHEIRO"), *Decimal::parse(recebido), {}, *Decimal::parse(pago), *Decimal::parse(esperado),
+               contado.isEmpty() ? std::nullopt : Decimal::parse(contado)};
+        QTEST(FechamentoCaixaRegras::contagemDesproporcional(m), "desproporcional");
+        // The line without a company is never counted, so never asked.
+        m.tipo = QStringLiteral("Sem empresa");
+        QVERIFY(!FechamentoCaixaRegras::contagemDesproporcional(m));
+    }
+
+    void contagemDesproporcionalNaTela()
+    {
+        contaHoje(10, "R", f.empresa);
+        f.parcela(101, 10, "100.00", 0, "100.00", "DINHEIRO");
+        TfrmFechamentoCaixa tela;
+        tela.show();
+        for (const char* e : {"edtContadoCredito", "edtContadoDebito", "edtContadoPix"})
+            enterText(edt(&tela, e), QStringLiteral("0"));
+        enterText(edt(&tela, "edtContadoDinheiro"), QStringLiteral("99.999.999.999,99"));
+        const QString pedido = QStringLiteral("O valor contado em DINHEIRO, R$99.999.999.999,99, está muito longe do "
+                                              "esperado para o dia (R$100,00).\nPara confirmar, digite de novo o valor "
+                                              "contado em DINHEIRO:");
+        // Cancelled: nothing stored, back in the box.
+        f.msg->clear();
+        click(btn(&tela, "btnFecharCaixa"));
+        QCOMPARE(f.msg->texts(), QStringList{pedido});
+        QCOMPARE(f.msg->shown().last().kind, MessageService::Kind::Input);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM FECHAMENTO_CAIXA"), 0);
+        // Typed otherwise: refused.
+        f.msg->clear();
+        f.msg->typeNext(QStringLiteral("999.999.999,99"));
+        click(btn(&tela, "btnFecharCaixa"));
+        QCOMPARE(f.msg->lastText(), QStringLiteral("O valor digitado não confere com o contado em DINHEIRO "
+                                                   "(R$99.999.999.999,99). O caixa não foi fechado."));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM FECHAMENTO_CAIXA"), 0);
+        // Typed again alike (in any written form): the usual question follows.
+        f.msg->clear();
+        f.msg->typeNext(QStringLiteral("R$ 99999999999,99"));
+        click(btn(&tela, "btnFecharCaixa"));
+        QCOMPARE(f.msg->texts(), (QStringList{pedido, QStringLiteral("Há diferença em 1 meio(s) de pagamento.\n"
+                                                                     "Deseja fechar o caixa de 13/12/2026?")}));
+        QCOMPARE(f.cents("SELECT CONTADO FROM FECHAMENTO_CAIXA_MEIO WHERE TIPO_RECEBIMENTO = 'DINHEIRO'"),
+                 Q_INT64_C(9999999999999));
     }
 
     void diferencialComOLedger()
@@ -234,19 +522,21 @@ private Q_SLOTS:
                 const ResultSet rs = f.db().select(
                     QStringLiteral("SELECT K.TIPO_RECEBIMENTO, K.TIPO, SUM(K.VALOR), "
                                    "SUM(IIF(K.TIPO = 'R' AND K.TIPO_RECEBIMENTO = 'DINHEIRO' AND P.VALOR_PAGO > P.VALOR, "
-                                   "P.VALOR_PAGO - P.VALOR, 0)) FROM CAIXA K JOIN CONTA C ON C.ID = K.ID_CONTA "
+                                   "P.VALOR_PAGO - P.VALOR, 0)), C.ID_EMP FROM CAIXA K JOIN CONTA C ON C.ID = K.ID_CONTA "
                                    "JOIN PARCELA P ON P.ID = K.ID WHERE K.STATUS = 'PG' AND K.DATA_PAGTO = :DIA "
-                                   "AND (C.ID_EMP = :EMP OR C.ID_EMP IS NULL) GROUP BY 1, 2"),
+                                   "AND (C.ID_EMP = :EMP OR C.ID_EMP IS NULL) GROUP BY 1, 2, C.ID_EMP"),
                     p);
                 QMap<QString, Decimal> recebido, pago, troco;
                 for (const Row& r : rs.rows) {
                     QString meio = r[0].toString();
                     if (!QStringList({"DINHEIRO", "CARTÃO CRÉDITO", "CARTÃO DÉBITO", "PIX"}).contains(meio))
                         meio = QStringLiteral("OUTROS");
+                    if (isNullValue(r[4]))
+                        meio = QStringLiteral("Sem empresa");
                     (r[1].toString() == QLatin1String("R") ? recebido : pago)[meio] += variantToDecimal(r[2]);
                     troco[meio] += variantToDecimal(r[3]);
                 }
-                for (const char* nome : {"DINHEIRO", "CARTÃO CRÉDITO", "CARTÃO DÉBITO", "PIX", "OUTROS"}) {
+                for (const char* nome : {"DINHEIRO", "CARTÃO CRÉDITO", "CARTÃO DÉBITO", "PIX", "OUTROS", "Sem empresa"}) {
                     const QString meio = QString::fromUtf8(nome);
                     const Meio* m = linha(l, meio);
                     const QString onde = QStringLiteral("semente %1, dia %2, empresa %3, %4")
@@ -270,8 +560,7 @@ private Q_SLOTS:
         seedHoje();
         // Yesterday's closing counted 12,00 in cash: today opens with it.
         FechamentoCaixaDados::gravar(
-            f.db(), fechamentoDe(QDate(2026, 12, 12),
-                                 {Meio{QStringLiteral("DINHEIRO"), {}, {}, {}, dec("12.00"), dec("12.00")}}, Decimal()));
+            f.db(), fechamentoDoDia(QDate(2026, 12, 12), dec("12.00")));
         TfrmFechamentoCaixa tela;
         tela.show();
         QCOMPARE(tela.dia(), QDate(2026, 12, 13));
@@ -301,7 +590,7 @@ private Q_SLOTS:
         click(btn(&tela, "btnFecharCaixa"));
         QCOMPARE(f.msg->lastText(), QStringLiteral("O valor contado não pode ser negativo."));
         enterText(edt(&tela, "edtContadoCredito"), QStringLiteral("0"));
-        enterText(edt(&tela, "edtContadoDebito"), QStringLiteral("45,50"));
+        enterText(edt(&tela, "edtContadoDebito"), QStringLiteral("0"));
         ctl<QPlainTextEdit>(&tela, "edtObs")->setPlainText(QStringLiteral("Faltaram R$ 2 na gaveta"));
         if (!qEnvironmentVariableIsEmpty("LUMERIO_REPORT_SHOTS"))
             tela.grab().save(guardar(m_dir, QStringLiteral("fechamento_aberto.png")));
@@ -319,7 +608,7 @@ private Q_SLOTS:
                          "WHERE F.DATA_VIGENTE = '2026-12-13' ORDER BY M.ID)")
                      .toString(),
                  QStringLiteral("DINHEIRO=152.00:150.00:-2.00 CARTÃO CRÉDITO=-5.00:0.00:5.00 "
-                                "CARTÃO DÉBITO=45.50:45.50:0.00 PIX=30.00:30.00:0.00"));
+                                "CARTÃO DÉBITO=0.00:0.00:0.00 PIX=30.00:30.00:0.00"));
         QVERIFY(lbl(&tela, "lblSituacao")->text().startsWith(QStringLiteral("CAIXA FECHADO em 13/12/2026 10:00")));
         QVERIFY(!btn(&tela, "btnFecharCaixa")->isEnabled());
         QVERIFY(edt(&tela, "edtContadoDinheiro")->isReadOnly());
@@ -363,14 +652,15 @@ private Q_SLOTS:
         for (const char* e : {"edtContadoDinheiro", "edtContadoCredito", "edtContadoDebito", "edtContadoPix"})
             enterText(edt(&tela, e), QStringLiteral("0"));
         // Meanwhile, another workstation closes the same day.
-        FechamentoCaixaDados::gravar(f.db(), fechamentoDe(QDate(2026, 12, 13), {}, Decimal()));
+        FechamentoCaixaDados::gravar(f.db(), fechamentoDoDia(QDate(2026, 12, 13)));
         f.msg->clear();
         f.msg->setDefaultAnswer(true);
         click(btn(&tela, "btnFecharCaixa"));
         QVERIFY2(f.msg->lastText().startsWith(QStringLiteral("Erro ao gravar os dados: O caixa de 13/12/2026 já foi fechado")),
                  qPrintable(f.msg->lastText()));
         QCOMPARE(f.count("SELECT COUNT(*) FROM FECHAMENTO_CAIXA"), 1);
-        QCOMPARE(f.count("SELECT COUNT(*) FROM FECHAMENTO_CAIXA_MEIO"), 0);
+        // Only the other workstation's lines.
+        QCOMPARE(f.count("SELECT COUNT(*) FROM FECHAMENTO_CAIXA_MEIO"), 4);
         // What was typed stays to retry.
         QCOMPARE(edt(&tela, "edtContadoPix")->text(), QStringLiteral("0"));
     }
@@ -380,7 +670,7 @@ private Q_SLOTS:
         contaHoje(10, "R", f.empresa);
         f.parcela(101, 10, "100.00", 3);
         f.parcela(102, 10, "40.00", 0, "40.00", "PIX");
-        FechamentoCaixaDados::gravar(f.db(), fechamentoDe(QDate(2026, 12, 13), {}, Decimal()));
+        FechamentoCaixaDados::gravar(f.db(), fechamentoDoDia(QDate(2026, 12, 13)));
         const QString pergunta = FechamentoCaixaAviso::pergunta(QDate(2026, 12, 13));
         QCOMPARE(pergunta, QStringLiteral("O caixa de 13/12/2026 já foi fechado. Deseja lançar mesmo assim?"));
 
@@ -472,11 +762,11 @@ private Q_SLOTS:
                          "AND RDB$FIELD_NAME IN ('CHAVE_PIX', 'CIDADE_PIX')"),
                  2);
         // Two reopened closings of one day are kept side by side.
-        FechamentoCaixaDados::gravar(f.db(), fechamentoDe(QDate(2026, 12, 1), {}, Decimal()));
+        FechamentoCaixaDados::gravar(f.db(), fechamentoDoDia(QDate(2026, 12, 1)));
         f.exec("UPDATE FECHAMENTO_CAIXA SET DATA_VIGENTE = NULL, REABERTO = 'T'");
-        FechamentoCaixaDados::gravar(f.db(), fechamentoDe(QDate(2026, 12, 1), {}, Decimal()));
+        FechamentoCaixaDados::gravar(f.db(), fechamentoDoDia(QDate(2026, 12, 1)));
         f.exec("UPDATE FECHAMENTO_CAIXA SET DATA_VIGENTE = NULL, REABERTO = 'T'");
-        FechamentoCaixaDados::gravar(f.db(), fechamentoDe(QDate(2026, 12, 1), {}, Decimal()));
+        FechamentoCaixaDados::gravar(f.db(), fechamentoDoDia(QDate(2026, 12, 1)));
         QCOMPARE(f.count("SELECT COUNT(*) FROM FECHAMENTO_CAIXA WHERE DATA = '2026-12-01'"), 3);
         QCOMPARE(FechamentoCaixaDados::reabertos(f.db(), QDate(2026, 12, 1), f.empresa).size(), 2);
     }

@@ -1,7 +1,8 @@
 // Hostile input in the cash closing and the company's PIX fields: letters,
 // signs, other scripts' digits, negative and huge figures and 10,000
 // characters in the counted amounts; quotes, emoji, right-to-left text and
-// 10,000 characters in the notes and the reopening reason; malformed keys,
+// 10,000 characters in the notes and the reopening reason; anything but the
+// same amount typed to confirm a count far beyond the day; malformed keys,
 // quotes and 10,000 characters in "Chave PIX". Each one is either refused
 // with a message (nothing stored) or stored exactly as typed. One database,
 // one closing screen and one company screen; each case starts from an open
@@ -104,6 +105,7 @@ private Q_SLOTS:
         QTest::newRow("aspas e SQL") << "0'; DELETE FROM PARCELA; --" << "";
         QTest::newRow("10.000 caracteres") << QString(10000, QLatin1Char('9')) << "";
         QTest::newRow("espaços e R$") << "  R$ 1.234,56  " << "1234.56";
+        // Far beyond the day's 100,00: stored once typed a second time.
         QTest::newRow("no limite") << "9.999.999.999.999,99" << "9999999999999.99";
     }
     void contadoHostil()
@@ -111,6 +113,8 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, guardado);
         contar(QStringLiteral("edtContadoDinheiro"), texto);
+        if (guardado.size() > 10)
+            m_msg->typeNext(texto);
         click(botao(m_tela.get(), "btnFecharCaixa"));
         QCOMPARE(cell(QStringLiteral("SELECT COUNT(*) FROM PARCELA")).toInt(), 1);
         if (guardado.isEmpty()) {
@@ -124,6 +128,31 @@ private Q_SLOTS:
             QCOMPARE(plainText(cell(QStringLiteral("SELECT CONTADO FROM FECHAMENTO_CAIXA_MEIO WHERE TIPO_RECEBIMENTO = 'DINHEIRO'"))),
                      guardado);
         }
+    }
+
+    // What is typed to confirm a count far beyond the day: anything but the
+    // same amount is refused, nothing stored, and the box is focused again.
+    void confirmacaoHostil_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("vazio") << "";
+        QTest::newRow("letras") << "noventa e nove mil";
+        QTest::newRow("aspas e SQL") << "0'; DELETE FROM FECHAMENTO_CAIXA; --";
+        QTest::newRow("outro valor") << "99.999,98";
+        QTest::newRow("dígitos árabes") << "٩٩٩٩٩";
+        QTest::newRow("negativo") << "-99.999,99";
+        QTest::newRow("10.000 caracteres") << QString(10000, QLatin1Char('9'));
+    }
+    void confirmacaoHostil()
+    {
+        QFETCH(QString, texto);
+        contar(QStringLiteral("edtContadoDinheiro"), QStringLiteral("99.999,99"));
+        m_msg->typeNext(texto);
+        click(botao(m_tela.get(), "btnFecharCaixa"));
+        QCOMPARE(fechamentos(), 0);
+        QVERIFY(m_msg->lastText().startsWith(QStringLiteral("O valor digitado não confere")));
+        QVERIFY(m_msg->lastText().size() < 300);
+        QVERIFY(edt(m_tela.get(), QStringLiteral("edtContadoDinheiro"))->hasFocus() || !m_tela->isActiveWindow());
     }
 
     void textoHostil_data()

@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("colado");
         QTest::addColumn<QString>("guardada");
-        const QString email80 = QString(62, QLatin1Char('a')) + QStringLiteral("@exemplo.com.br");
+        const QString email80 = QString(65, QLatin1Char('a')) + QStringLiteral("@exemplo.com.br");
         const QString telefone78 = QStringLiteral("(11) 9987-6543").leftJustified(77, QLatin1Char(' ')) + QStringLiteral("2");
         QTest::newRow("e-mail de 80 digitado") << email80 << false << "contato@salao.com.br";
         QTest::newRow("e-mail de 80 colado") << email80 << true << "contato@salao.com.br";

@@ -12,6 +12,8 @@
 #include "sales/PedidoImpressao.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -405,6 +407,49 @@ private Q_SLOTS:
         QCOMPARE(read, obs);
         if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
             writeReportPdf(doc, shots + QStringLiteral("/pedido-obs-%1.pdf").arg(QTest::currentDataTag()));
+    }
+
+    // Whatever the font (one with a gap between its lines, say), every line
+    // the layout made room for is drawn: none clipped at the foot of its box.
+    void remarkDrawnWholeInEveryFont_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::newRow("Arial") << QStringLiteral("Arial");
+        QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+        QTest::newRow("Courier New") << QStringLiteral("Courier New");
+        QString gapped; // the first installed font with a line gap
+        const QStringList families = QFontDatabase::families();
+        for (const QString& f : families)
+            if (QFontMetricsF(QFont(f, 11)).leading() > 0.2) {
+                gapped = f;
+                break;
+            }
+        if (!gapped.isEmpty())
+            QTest::addRow("with a line gap (%s)", qPrintable(gapped)) << gapped;
+    }
+    void remarkDrawnWholeInEveryFont()
+    {
+        QFETCH(QString, font);
+        QStringList obs;
+        for (int i = 1; i <= 76; ++i)
+            obs << QStringLiteral("OBS LINHA %1 texto").arg(i);
+        obs << QStringLiteral("OBS LINHA FIM-DO-TEXTO");
+        const ReportDefinition def = ReportTemplateReader::parse(
+            QStringLiteral("page size=A4 margins=10,10,10,10\nband master dataset=Pedido height=6\n"
+                           "band summary height=20\n"
+                           "text x=10 y=3 w=110 h=6 font=\"%1\" size=11 valign=top grow | [Pedido.\"OBS\"]\n"
+                           "band pagefooter height=16\n")
+                .arg(font)
+                .toUtf8());
+        const ReportDocument doc = ReportRenderer(def, quoteData(0, obs.join(QLatin1Char('\n')))).prepare();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("obs.pdf"));
+        writeReportPdf(doc, pdf);
+        QStringList read;
+        for (const QString& line : pdfText(pdf, false).split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(QStringLiteral("OBS LINHA")))
+                read << line.trimmed();
+        QCOMPARE(read, obs);
     }
 
     // A description longer than a page: its row goes on over the next pages with its cell rules,

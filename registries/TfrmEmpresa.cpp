@@ -48,7 +48,8 @@ TfrmEmpresa::TfrmEmpresa(QWidget* parent, Adiado) : TfrmBasico(parent, Adiado{})
     auto* grupoPix = new QGroupBox(ui->grpInfo->parentWidget());
     pix->setupUi(grupoPix);
     ui->layCadastro->insertWidget(ui->layCadastro->indexOf(ui->grpInfo), grupoPix);
-    bindText(pix->edtChavePix, dtsCadastro, QStringLiteral("CHAVE_PIX"));
+    // A key cut to fit would pay someone else: a longer one is refused whole.
+    bindText(pix->edtChavePix, dtsCadastro, QStringLiteral("CHAVE_PIX"), RefuseLonger);
     bindText(pix->edtCidadePix, dtsCadastro, QStringLiteral("CIDADE_PIX"), Upper);
     pix->edtChavePix->setEnabled(false);
     pix->edtCidadePix->setEnabled(false);

@@ -7,7 +7,8 @@
 // A band taller than what is left of the page goes whole to the next page
 // when it fits there; a band taller than a whole page begins where it is and
 // its growing texts go on over the next pages, line by line, so nothing is
-// lost on paper. The detail header (the items' column heading) is printed
+// lost on paper; its other items (a QR code, a total) are never cut by the
+// page's end. The detail header (the items' column heading) is printed
 // before the first detail row and again at the top of every page the rows
 // continue on; the summary stays on the page of at least the last row.
 
@@ -27,6 +28,13 @@ struct ReportFont {
     bool italic = false;
 };
 
+// How a text breaks into lines: between words (a word wider than the box
+// breaks anywhere), or at character counts for a code that is copied back
+// out of the PDF: every character kept, none added, and never a break beside
+// a blank or a hyphen (PDF readers drop a blank at a line's end and take a
+// hyphen there for a word split, and the code would come back altered).
+enum class ReportTextWrap { Words, Characters };
+
 struct ReportItem {
     enum class Kind { Text, Line, Frame, QrCode };
     Kind kind = Kind::Text;
@@ -41,6 +49,7 @@ struct ReportItem {
     bool stretch = false;  // reaches down to the band's bottom when the band grows
     bool skipEmpty = false; // text: empty values are left out with the separator before them
     bool multiPageOnly = false; // text: printed only when the document has more than one page
+    ReportTextWrap wrap = ReportTextWrap::Words;
     int sourceLine = 0;    // line of the template it came from (0: built in code)
 };
 
@@ -49,6 +58,11 @@ struct ReportBand {
     Kind kind = Kind::Detail;
     double height = 0;     // mm
     QString dataset;       // master and detail: the dataset whose rows it repeats for
+    // Kept on one page whenever it fits on one: when the rest of the page is
+    // too short it starts on the next (the summary takes the last row along).
+    // One taller than a page still goes on over the next pages, but only its
+    // growing texts taller than a page are split.
+    bool keepTogether = false;
     QVector<ReportItem> items;
     int sourceLine = 0;
 };

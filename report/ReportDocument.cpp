@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -48,12 +49,62 @@ QFont reportQFont(const ReportFont& font)
     return f;
 }
 
-QVector<ReportTextLine> reportTextLines(const ReportFont& font, double width, const QString& text)
+namespace {
+
+// A blank or a hyphen: no line of a code may end beside one.
+bool breaksBadly(QChar c)
+{
+    return c.isSpace() || c == QLatin1Char('-') || c == QChar(0x2010) || c == QChar(0x2011) || c == QChar(0x00AD);
+}
+
+// Breaks each paragraph at the number of characters that fits the width,
+// moved back while the break would fall beside a blank or a hyphen.
+QVector<ReportTextLine> characterLines(const QFont& font, double widthPx, const QString& text)
+{
+    QVector<ReportTextLine> lines;
+    const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(&measureDevice()));
+    const double px = kMeasureDpi / kMmPerInch;
+    const double lineHeight = metrics.height() / px;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        qsizetype start = 0;
+        if (paragraph.isEmpty())
+            lines.append({QString(), lineHeight});
+        while (start < paragraph.size()) {
+            qsizetype end = start;
+            double used = 0;
+            while (end < paragraph.size()) {
+                const qsizetype step = paragraph[end].isHighSurrogate() && end + 1 < paragraph.size() ? 2 : 1;
+                const double advance = metrics.horizontalAdvance(paragraph.mid(end, step));
+                if (end > start && used + advance > widthPx)
+                    break;
+                used += advance;
+                end += step;
+            }
+            if (end < paragraph.size()) {
+                qsizetype at = end;
+                while (at > start + 1 && (breaksBadly(paragraph[at - 1]) || breaksBadly(paragraph[at]) ||
+                                          paragraph[at].isLowSurrogate()))
+                    --at;
+                if (at > start + 1 || !(breaksBadly(paragraph[at - 1]) || breaksBadly(paragraph[at])))
+                    end = at;
+            }
+            lines.append({paragraph.mid(start, end - start), lineHeight});
+            start = end;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+QVector<ReportTextLine> reportTextLines(const ReportFont& font, double width, const QString& text, ReportTextWrap wrap)
 {
     QVector<ReportTextLine> lines;
     if (text.isEmpty())
         return lines;
     const double px = kMeasureDpi / kMmPerInch;
+    if (wrap == ReportTextWrap::Characters)
+        return characterLines(reportQFont(font), width * px, text);
     QString laid = text;
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laid, reportQFont(font), const_cast<QPaintDevice*>(&measureDevice()));
@@ -70,10 +121,10 @@ QVector<ReportTextLine> reportTextLines(const ReportFont& font, double width, co
     return lines;
 }
 
-double reportTextHeight(const ReportFont& font, double width, const QString& text)
+double reportTextHeight(const ReportFont& font, double width, const QString& text, ReportTextWrap wrap)
 {
     double height = 0;
-    for (const ReportTextLine& line : reportTextLines(font, width, text))
+    for (const ReportTextLine& line : reportTextLines(font, width, text, wrap))
         height += line.height;
     return height;
 }
@@ -109,11 +160,27 @@ void paintReportPage(QPainter& painter, const ReportPage& page, double dpiX, dou
         case ReportPrimitive::Kind::Text: {
             const QRectF inner = item.rect.adjusted(kReportTextPaddingX, kReportTextPaddingY, -kReportTextPaddingX,
                                                     -kReportTextPaddingY);
+            // The lines the layout measured, each where the layout put it: a
+            // device that sets the text a little taller or wider (a PDF, a
+            // printer) cannot push the last line out of its box.
+            const QVector<ReportTextLine> lines = reportTextLines(item.font, inner.width(), item.text, item.wrap);
+            double total = 0;
+            for (const ReportTextLine& line : lines)
+                total += line.height;
+            double y = inner.top();
+            if (item.align & Qt::AlignBottom)
+                y = inner.bottom() - total;
+            else if (item.align & Qt::AlignVCenter)
+                y = inner.top() + (inner.height() - total) / 2;
+            const int flags = int(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
             painter.setPen(Qt::black);
             painter.setFont(reportQFont(item.font));
             painter.save();
             painter.setClipRect(toDevice(item.rect));
-            painter.drawText(toDevice(inner), item.text, textOption(item.align));
+            for (const ReportTextLine& line : lines) {
+                painter.drawText(toDevice(QRectF(inner.left(), y, inner.width(), line.height)), flags, line.text);
+                y += line.height;
+            }
             painter.restore();
             break;
         }

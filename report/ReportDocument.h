@@ -19,6 +19,7 @@ struct ReportPrimitive {
     Qt::Alignment align;
     double pen = 0; // points
     bool multiPageOnly = false; // dropped when the document has a single page
+    ReportTextWrap wrap = ReportTextWrap::Words;
 };
 
 struct ReportPage {
@@ -37,14 +38,17 @@ constexpr double kReportTextPaddingY = 0.5;
 
 QFont reportQFont(const ReportFont& font);
 // Height in mm of a text set in `width` mm (padding not included).
-double reportTextHeight(const ReportFont& font, double width, const QString& text);
+double reportTextHeight(const ReportFont& font, double width, const QString& text,
+                        ReportTextWrap wrap = ReportTextWrap::Words);
 // The lines a text breaks into in `width` mm: each one's text (without the
-// break) and height in mm. An empty text has none.
+// break) and height in mm. An empty text has none. Pages are painted with
+// exactly these lines, so what the layout made room for is what is drawn.
 struct ReportTextLine {
     QString text;
     double height = 0;
 };
-QVector<ReportTextLine> reportTextLines(const ReportFont& font, double width, const QString& text);
+QVector<ReportTextLine> reportTextLines(const ReportFont& font, double width, const QString& text,
+                                        ReportTextWrap wrap = ReportTextWrap::Words);
 
 // Paints one page with the painter's origin at the paper's top-left corner.
 void paintReportPage(QPainter& painter, const ReportPage& page, double dpiX, double dpiY);

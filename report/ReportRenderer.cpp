@@ -39,10 +39,23 @@ double boxHeight(double textHeight)
     return textHeight + 2 * kReportTextPaddingY;
 }
 
+QVector<ReportTextLine> linesOf(const ReportItem& item, const QString& text)
+{
+    return reportTextLines(item.font, innerWidth(item), text, item.wrap);
+}
+
+// Room a text box needs for the whole of `text`.
+double textBoxHeight(const ReportItem& item, const QString& text)
+{
+    return boxHeight(reportTextHeight(item.font, innerWidth(item), text, item.wrap));
+}
+
 // A band's texts for the current rows, and its height with every growing text at full length.
 struct BandContent {
     QVector<QString> texts; // parallel to the band's items
+    QVector<double> grown;  // growing texts: the box's full height; 0 for the other items
     double height = 0;
+    double fixedHeight = 0; // the band without its growing texts (its height, a QR code below it)
 };
 
 // What of a growing text is still to be printed, as lines.
@@ -164,7 +177,9 @@ private:
         const ReportBand& band = *p.band;
         BandContent c;
         c.texts.resize(band.items.size());
+        c.grown.fill(0, band.items.size());
         c.height = band.height;
+        c.fixedHeight = band.height;
         const int page = pageNumber();
         for (qsizetype i = 0; i < band.items.size(); ++i) {
             const ReportItem& item = band.items[i];
@@ -174,13 +189,31 @@ private:
                                              page, item.skipEmpty);
             // A QR code with content makes room for itself; an empty one takes none.
             if (item.kind == ReportItem::Kind::QrCode && !c.texts[i].isEmpty())
-                c.height = std::max(c.height, item.rect.bottom());
-            if (item.grow)
-                c.height = std::max(c.height, item.rect.y() +
-                                                  std::max(item.rect.height(),
-                                                           boxHeight(reportTextHeight(item.font, innerWidth(item), c.texts[i]))));
+                c.fixedHeight = std::max(c.fixedHeight, item.rect.bottom());
+            // So does a growing text: empty and without a border, it takes none.
+            if (item.grow && (!c.texts[i].isEmpty() || item.border > 0)) {
+                c.grown[i] = std::max(item.rect.height(), textBoxHeight(item, c.texts[i]));
+                c.height = std::max(c.height, item.rect.y() + c.grown[i]);
+            }
         }
+        c.height = std::max(c.height, c.fixedHeight);
         return c;
+    }
+
+    // What of a band must be on the page it begins on: all but its growing
+    // texts, and in a band kept together also every growing text that fits
+    // on a page (only a text taller than a page goes on over the next).
+    double firstPart(const PreparedBand& p, const BandContent& c) const
+    {
+        double needed = c.fixedHeight;
+        if (!p.band->keepTogether)
+            return needed;
+        for (qsizetype i = 0; i < p.band->items.size(); ++i) {
+            const double bottom = p.band->items[i].rect.y() + c.grown[i];
+            if (c.grown[i] > 0 && bottom <= freshRoom() + kEpsilon)
+                needed = std::max(needed, bottom);
+        }
+        return needed;
     }
 
     // A band goes whole where it fits: here, or else on the next page. One
@@ -191,7 +224,7 @@ private:
             return true;
         if (c.height <= freshRoom() + kEpsilon)
             return false;
-        return p.band->height <= room() + kEpsilon;
+        return firstPart(p, c) <= room() + kEpsilon;
     }
 
     void place(const PreparedBand& p)
@@ -243,17 +276,21 @@ private:
         ++m_rowsOnPage;
     }
 
-    // The summary begins on the page of the last row whenever its own height
-    // fits there (its growing texts go on over the next pages); otherwise the
-    // last row moves with it to the next page, so the total is never alone.
+    // The summary begins on the page of the last row whenever what must be
+    // on its first page fits there (its growing texts go on over the next
+    // pages); one kept together goes whole to the next page when it fits
+    // there. When it moves, the last row moves with it, so the total is never
+    // alone.
     void placeSummary()
     {
         if (!m_summary.band)
             return;
         BandContent c = content(m_summary);
-        auto fitsHere = [&] { return c.height <= room() + kEpsilon || m_summary.band->height <= room() + kEpsilon; };
-        if (!fitsHere()) {
-            if (canMoveLastRow())
+        const bool movesWhole = m_summary.band->keepTogether && c.height <= freshRoom(false) + kEpsilon;
+        const bool fitsHere = c.height <= room() + kEpsilon || m_y <= m_pageTop + kEpsilon ||
+                              (!movesWhole && firstPart(m_summary, c) <= room() + kEpsilon);
+        if (!fitsHere) {
+            if (canMoveLastRow(movesWhole ? c.height : firstPart(m_summary, c)))
                 moveLastRowToNextPage();
             else
                 newPage();
@@ -262,11 +299,12 @@ private:
         put(m_summary, c);
     }
 
-    bool canMoveLastRow() const
+    // The last row can go to the next page with `needed` mm of the summary under it.
+    bool canMoveLastRow(double needed) const
     {
         if (m_lastRow.row < 0 || m_lastRow.page != pageNumber() || m_lastRow.split || !m_lastRow.belowOthers)
             return false;
-        return m_y - m_lastRow.y + m_summary.band->height <= freshRoom(true) + kEpsilon;
+        return m_y - m_lastRow.y + needed <= freshRoom(true) + kEpsilon;
     }
 
     void moveLastRowToNextPage()
@@ -294,12 +332,12 @@ private:
         const ReportBand& band = *p.band;
         QHash<qsizetype, PendingLines> pending; // growing texts by item
         for (qsizetype i = 0; i < band.items.size(); ++i)
-            if (band.items[i].kind == ReportItem::Kind::Text && band.items[i].grow)
-                pending.insert(i, {reportTextLines(band.items[i].font, innerWidth(band.items[i]), c.texts[i]), 0});
+            if (band.items[i].kind == ReportItem::Kind::Text && band.items[i].grow && !c.texts[i].isEmpty())
+                pending.insert(i, {linesOf(band.items[i], c.texts[i]), 0});
 
         // This page: the band's own items, and of each growing text the lines that fit.
         QVector<QString> texts = c.texts;
-        double height = band.height;
+        double height = c.fixedHeight;
         const bool atTop = m_y <= m_pageTop + kEpsilon;
         for (auto it = pending.begin(); it != pending.end(); ++it) {
             const ReportItem& item = band.items[it.key()];
@@ -355,6 +393,7 @@ private:
             out.font = item.font;
             out.align = item.align;
             out.multiPageOnly = item.multiPageOnly;
+            out.wrap = item.wrap;
             page.items.append(out);
         }
         if (item.border > 0)
@@ -417,7 +456,7 @@ private:
                 continue;
             }
             if (item.grow) {
-                const double needed = boxHeight(reportTextHeight(item.font, innerWidth(item), texts[i]));
+                const double needed = textBoxHeight(item, texts[i]);
                 rect.setHeight(std::min(std::max(rect.height(), needed), height - item.rect.y()));
             }
             emitText(page, item, rect, texts[i]);
@@ -443,7 +482,7 @@ private:
                 continue;
             QRectF rect(m_left + item.rect.x(), m_y, item.rect.width(), height);
             if (hasText && !item.stretch)
-                rect.setHeight(std::min(height, boxHeight(reportTextHeight(item.font, innerWidth(item), texts[i]))));
+                rect.setHeight(std::min(height, textBoxHeight(item, texts[i])));
             if (item.kind == ReportItem::Kind::Frame) {
                 if (item.border > 0)
                     emitRect(page, rect, item.border);

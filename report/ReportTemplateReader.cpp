@@ -219,7 +219,7 @@ private:
 
     void band(int lineNumber)
     {
-        allow({"height", "dataset"});
+        allow({"height", "dataset", "keeptogether"});
         const QString kindName = m_s->subject;
         ReportBand b;
         if (!reportBandKindFromName(kindName, b.kind))
@@ -232,6 +232,7 @@ private:
             m_at->fail(QStringLiteral("a faixa \"child\" deve vir depois da faixa \"master\""));
         b.height = number("height", std::nullopt, 0, 1000);
         b.dataset = word("dataset");
+        b.keepTogether = flag("keeptogether");
         const bool repeats = b.kind == ReportBand::Kind::Master || b.kind == ReportBand::Kind::Detail;
         if (!b.dataset.isEmpty() && !repeats)
             m_at->fail(QStringLiteral("só as faixas master e detail têm dataset"));
@@ -267,7 +268,7 @@ private:
             const bool text = m_s->keyword == QLatin1String("text");
             if (text)
                 allow({"x", "y", "w", "h", "font", "size", "bold", "italic", "align", "valign", "border", "grow", "stretch",
-                       "skipempty", "multipage"});
+                       "skipempty", "multipage", "wrap"});
             else
                 allow({"x", "y", "w", "h", "border", "stretch"});
             it.kind = text ? ReportItem::Kind::Text : ReportItem::Kind::Frame;
@@ -286,6 +287,7 @@ private:
                 it.grow = flag("grow");
                 it.skipEmpty = flag("skipempty");
                 it.multiPageOnly = flag("multipage");
+                it.wrap = wrap();
                 it.align = horizontal() | vertical();
             }
         }
@@ -302,6 +304,15 @@ private:
         if (a == QLatin1String("right"))
             return Qt::AlignRight;
         m_at->fail(QStringLiteral("alinhamento desconhecido \"%1\" (use left, center ou right)").arg(a));
+    }
+    ReportTextWrap wrap() const
+    {
+        const QString w = word("wrap", QStringLiteral("words"));
+        if (w == QLatin1String("words"))
+            return ReportTextWrap::Words;
+        if (w == QLatin1String("chars"))
+            return ReportTextWrap::Characters;
+        m_at->fail(QStringLiteral("quebra de linha desconhecida \"%1\" (use words ou chars)").arg(w));
     }
     Qt::Alignment vertical() const
     {

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 
 namespace {
+// QLineEdit's own default: no limit worth the name.
+constexpr int kUnlimitedLength = 32767;
+
 bool isText(FieldType t)
 {
     return t == FieldType::String || t == FieldType::FixedString;
@@ -15,7 +18,7 @@ bool isText(FieldType t)
 } // namespace
 
 TextBinding::TextBinding(QLineEdit* edit, DataSource* source, const QString& field, BindOptions options)
-    : FieldBinding(edit, source, field)
+    : FieldBinding(edit, source, field), m_refuseLonger(options.testFlag(BindOption::RefuseLonger))
 {
     if (options.testFlag(BindOption::Upper))
         setUpperCaseInput(edit); // before the edit signal below: it sees the converted text
@@ -46,8 +49,11 @@ void TextBinding::showValue(const QVariant& value, const FieldDef* def)
     if (def && def->type == FieldType::FixedString)
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
-    // A stored value wider than the field (written by another tool) shows whole.
-    if (def && isText(def->type) && def->size > 0)
+    // A stored value wider than the field (written by another tool) shows
+    // whole. A field that refuses longer texts takes them in, to refuse them.
+    if (m_refuseLonger)
+        e->setMaxLength(kUnlimitedLength);
+    else if (def && isText(def->type) && def->size > 0)
         e->setMaxLength(std::max<int>(def->size, int(text.size())));
     e->setText(text);
     if (!e->hasFocus())
@@ -74,5 +80,11 @@ QVariant TextBinding::typedValue() const
             throw DbError(QStringLiteral("'%1' não é uma data válida para o campo %2.").arg(text.trimmed(), caption()));
         return d;
     }
+    if (m_refuseLonger && def && isText(def->type) && def->size > 0 && text.size() > def->size)
+        throw DbError(QStringLiteral("O campo %1 aceita no máximo %2 caracteres e o texto informado tem %3: "
+                                     "corrija-o; ele não foi gravado nem encurtado.")
+                          .arg(caption())
+                          .arg(def->size)
+                          .arg(text.size()));
     return text;
 }

@@ -227,7 +227,8 @@ private Q_SLOTS:
         if (guardada.isEmpty()) {
             QCOMPARE(chave, QStringLiteral("contato@salao.com.br"));
             QVERIFY(m_msg->lastText().startsWith(QStringLiteral("Chave PIX inválida"))
-                    || m_msg->lastText().startsWith(QStringLiteral("O e-mail da chave PIX")));
+                    || m_msg->lastText().startsWith(QStringLiteral("O e-mail da chave PIX"))
+                    || m_msg->lastText().startsWith(QStringLiteral("O campo CHAVE PIX aceita no máximo 77 caracteres")));
             click(botao(m_empresa.get(), "btnCancelar"));
         } else {
             QCOMPARE(chave, guardada);

@@ -10,6 +10,7 @@
 #include "ui/MessageService.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <memory>
 
 using namespace reg;
@@ -108,6 +109,52 @@ private Q_SLOTS:
                      before[i]);
         // The company's legal name column is narrower than the customer's.
         QCOMPARE(edit(form(), "edtRazaoSocial")->maxLength(), 50);
+    }
+
+    // A PIX key longer than its column is refused whole, typed or pasted, of
+    // any kind: cut to fit it would still read as a key, but someone else's
+    // (an e-mail without its ".br", a mobile number without its last digit).
+    void longPixKeyRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("colado");
+        QTest::addColumn<QString>("guardada");
+        const QString email80 = QString(65, QLatin1Char('a')) + QStringLiteral("@exemplo.com.br");
+        const QString telefone78 = QStringLiteral("(11) 9987-6543").leftJustified(77, QLatin1Char(' ')) + QStringLiteral("2");
+        QTest::newRow("e-mail de 80 digitado") << email80 << false << "contato@salao.com.br";
+        QTest::newRow("e-mail de 80 colado") << email80 << true << "contato@salao.com.br";
+        QTest::newRow("telefone de 78 digitado") << telefone78 << false << "contato@salao.com.br";
+        QTest::newRow("e-mail de 77 colado") << email80.mid(3) << true << email80.mid(3);
+    }
+    void longPixKeyRefusedWhole()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, colado);
+        QFETCH(QString, guardada);
+        start();
+        m_session->exec(QStringLiteral("INSERT INTO EMPRESA (ID, FANTASIA, RAZAOSOCIAL, CIDADE, TIPO, INATIVO, CHAVE_PIX) "
+                                       "VALUES (5, 'SALAO', 'SALAO LTDA', 'SAO PAULO', 'PJ', 'F', 'contato@salao.com.br')"));
+        showScreen();
+        openRecord(form(), 5);
+        click(button(form(), "btnEditar"));
+        QLineEdit* chave = edit(form(), "edtChavePix");
+        if (colado) {
+            chave->setFocus();
+            chave->selectAll();
+            chave->insert(texto); // what a paste does
+        } else {
+            retype(chave, texto);
+        }
+        click(button(form(), "btnGravar"));
+        QCOMPARE(cell("SELECT CHAVE_PIX FROM EMPRESA WHERE ID = 5").toString(), guardada);
+        if (guardada == QLatin1String("contato@salao.com.br")) {
+            QVERIFY2(m_msg->texts().join(QLatin1Char('\n')).contains(
+                         QStringLiteral("O campo CHAVE PIX aceita no máximo 77 caracteres e o texto informado tem %1")
+                             .arg(texto.size())),
+                     qPrintable(m_msg->texts().join(QLatin1Char('\n'))));
+        } else {
+            QVERIFY2(m_msg->shown().isEmpty(), qPrintable(m_msg->texts().join(QLatin1Char('\n'))));
+        }
     }
 };
 

@@ -12,6 +12,8 @@
 #include "sales/PedidoImpressao.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -113,10 +115,14 @@ bool withinTheBody(const ReportDocument& doc)
     return true;
 }
 
-QString pdfText(const QString& pdf)
+// The PDF's text as pdftotext reads it, in columns (`layout`) or in reading order.
+QString pdfText(const QString& pdf, bool layout = true)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList args{pdf, QStringLiteral("-")};
+    if (layout)
+        args.prepend(QStringLiteral("-layout"));
+    p.start(QStringLiteral("pdftotext"), args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext falhou: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -370,6 +376,7 @@ private Q_SLOTS:
         QStringList obs;
         for (int i = 1; i <= lines; ++i)
             obs << QStringLiteral("OBS LINHA %1 texto").arg(i);
+        obs << QStringLiteral("OBS LINHA FIM-DO-TEXTO");
         const ReportDocument doc =
             ReportRenderer(PedidoImpressao::definicaoPadrao(), quoteData(items, obs.join(QLatin1Char('\n')))).prepare();
         QVERIFY(doc.pages.size() >= 2);
@@ -389,8 +396,60 @@ private Q_SLOTS:
         QCOMPARE(totalPage, lastItemPage);
         // Pages that only carry the remark have no column heading.
         QVERIFY(!pageTexts(doc.pages.last()).contains(QStringLiteral("DESCRIÇÃO")));
+        // What the layout holds is what is drawn: every line read back from the PDF, the last one too.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("obs.pdf"));
+        writeReportPdf(doc, pdf);
+        QStringList read;
+        for (const QString& line : pdfText(pdf, false).split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(QStringLiteral("OBS LINHA")))
+                read << line.trimmed();
+        QCOMPARE(read, obs);
         if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
             writeReportPdf(doc, shots + QStringLiteral("/pedido-obs-%1.pdf").arg(QTest::currentDataTag()));
+    }
+
+    // Whatever the font (one with a gap between its lines, say), every line
+    // the layout made room for is drawn: none clipped at the foot of its box.
+    void remarkDrawnWholeInEveryFont_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::newRow("Arial") << QStringLiteral("Arial");
+        QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+        QTest::newRow("Courier New") << QStringLiteral("Courier New");
+        QString gapped; // the first installed font with a line gap
+        const QStringList families = QFontDatabase::families();
+        for (const QString& f : families)
+            if (QFontMetricsF(QFont(f, 11)).leading() > 0.2) {
+                gapped = f;
+                break;
+            }
+        if (!gapped.isEmpty())
+            QTest::addRow("with a line gap (%s)", qPrintable(gapped)) << gapped;
+    }
+    void remarkDrawnWholeInEveryFont()
+    {
+        QFETCH(QString, font);
+        QStringList obs;
+        for (int i = 1; i <= 76; ++i)
+            obs << QStringLiteral("OBS LINHA %1 texto").arg(i);
+        obs << QStringLiteral("OBS LINHA FIM-DO-TEXTO");
+        const ReportDefinition def = ReportTemplateReader::parse(
+            QStringLiteral("page size=A4 margins=10,10,10,10\nband master dataset=Pedido height=6\n"
+                           "band summary height=20\n"
+                           "text x=10 y=3 w=110 h=6 font=\"%1\" size=11 valign=top grow | [Pedido.\"OBS\"]\n"
+                           "band pagefooter height=16\n")
+                .arg(font)
+                .toUtf8());
+        const ReportDocument doc = ReportRenderer(def, quoteData(0, obs.join(QLatin1Char('\n')))).prepare();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("obs.pdf"));
+        writeReportPdf(doc, pdf);
+        QStringList read;
+        for (const QString& line : pdfText(pdf, false).split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(QStringLiteral("OBS LINHA")))
+                read << line.trimmed();
+        QCOMPARE(read, obs);
     }
 
     // A description longer than a page: its row goes on over the next pages with its cell rules,
@@ -564,6 +623,33 @@ private Q_SLOTS:
         }
         if (const QString shots = qEnvironmentVariable("LUMERIO_REPORT_SHOTS"); !shots.isEmpty())
             writeReportPdf(doc, shots + QStringLiteral("/pedido-textos-longos.pdf"));
+    }
+
+    // A code broken at character counts keeps every character and adds none,
+    // and no line ends beside a blank or a hyphen, whatever the width.
+    void characterWrapKeepsEveryCharacter()
+    {
+        const ReportFont mono{QStringLiteral("Courier New"), 7, false, false};
+        QString text;
+        for (int i = 0; i < 300; ++i)
+            text += i % 7 == 3 ? QLatin1Char(' ') : i % 5 == 1 ? QLatin1Char('-') : QLatin1Char(char('A' + i % 26));
+        for (double width = 15; width <= 70; width += 0.7) {
+            const QVector<ReportTextLine> lines = reportTextLines(mono, width, text, ReportTextWrap::Characters);
+            QString joined;
+            for (const ReportTextLine& line : lines) {
+                QVERIFY(!line.text.isEmpty());
+                QVERIFY2(!line.text.back().isSpace() && line.text.back() != QLatin1Char('-') && !line.text.front().isSpace(),
+                         qPrintable(QStringLiteral("%1 mm: [%2]").arg(width).arg(line.text)));
+                joined += line.text;
+            }
+            QCOMPARE(joined, text);
+            QVERIFY(lines.size() >= 300 / (width / 1.4));
+        }
+        const ReportDefinition def = ReportTemplateReader::parse("band summary height=41 keeptogether\n"
+                                                                 "text x=0 y=0 w=9 h=5 wrap=chars | X\n");
+        QVERIFY(def.bands[0].keepTogether);
+        QCOMPARE(def.bands[0].items[0].wrap, ReportTextWrap::Characters);
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportTemplateReader::parse("band summary height=4\ntext x=0 y=0 w=9 h=5 wrap=x | X\n"));
     }
 
     void unknownFieldNamesTheLine()

@@ -8,6 +8,7 @@
 #include "session/Tdm.h"
 #include "report/ReportPreview.h"
 #include "sales/PedidoImpressao.h"
+#include "sales/PixBrCode.h"
 #include "sales/TfrmPedidos.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestDatabase.h"
@@ -229,6 +230,43 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QStringLiteral("SERVIÇO %1 CORTE E ESCOVAÇÃO").arg(i)), qPrintable(QString::number(i)));
         QCOMPARE(text.count(QStringLiteral("ORÇAMENTO")), 1);
         keep(QStringLiteral("pedido-60-itens.pdf"), [&](const QString& p) { preview->savePdf(p); });
+    }
+
+    // Through the order screen's own print: a remark longer than a page is on
+    // paper to its last line, and with a PIX key the code under the QR code
+    // of a 22-item order copies back whole from the total's page.
+    void longRemarkAndPixCodeOnPaper()
+    {
+        seedOrder(22);
+        QStringList obs;
+        for (int i = 1; i <= 76; ++i)
+            obs << QStringLiteral("LINHA %1").arg(i);
+        obs << QStringLiteral("FIM-DO-TEXTO");
+        m_session->exec(QStringLiteral("UPDATE PEDIDO SET OBS = '%1' WHERE ID = 7").arg(obs.join(QLatin1Char('\n'))));
+        m_session->exec(QStringLiteral("UPDATE EMPRESA SET CHAVE_PIX = '123e4567-e89b-12d3-a456-426614174000'"));
+        ReportPreview* preview = visualizar();
+        QVERIFY(preview);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("orcamento.pdf"));
+        preview->savePdf(pdf);
+        keep(QStringLiteral("pedido-obs-longa-pix.pdf"), [&](const QString& f) { preview->savePdf(f); });
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QStringList read;
+        for (const QString& l : lines)
+            if (l.trimmed().startsWith(QStringLiteral("LINHA ")) || l.trimmed() == QStringLiteral("FIM-DO-TEXTO"))
+                read << l.trimmed(); // a page's first line comes after a form feed
+        QCOMPARE(read, obs);
+        const qsizetype titulo = lines.indexOf(QStringLiteral("PIX copia e cola:"));
+        QVERIFY(titulo >= 0);
+        QString codigo;
+        for (qsizetype i = titulo + 1; i < lines.size() && !lines[i].isEmpty(); ++i)
+            codigo += lines[i];
+        QVERIFY2(codigo.startsWith(QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e89b-12d3-a456-426614174000")),
+                 qPrintable(codigo));
+        QCOMPARE(codigo.right(4), PixBrCode::crc16(codigo.left(codigo.size() - 4).toUtf8()));
     }
 
     void emptyListPrintsNothing()

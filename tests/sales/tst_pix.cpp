@@ -55,6 +55,21 @@ QMap<QString, QString> lerCampos(const QString& payload, bool* ok)
     return out;
 }
 
+// The code as a customer copies it out of the PDF: the lines under its
+// caption, as pdftotext reads them in reading order, put back together with
+// the line breaks taken out (what the bank app's field does with them).
+QString codigoCopiado(const QString& texto)
+{
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    const qsizetype titulo = linhas.indexOf(QStringLiteral("PIX copia e cola:"));
+    if (titulo < 0)
+        return QStringLiteral("<sem o título do código>");
+    QString codigo;
+    for (qsizetype i = titulo + 1; i < linhas.size() && !linhas[i].isEmpty() && !linhas[i].startsWith(QLatin1Char('\f')); ++i)
+        codigo += linhas[i];
+    return codigo;
+}
+
 std::shared_ptr<TableReportDataSet> conjunto(const QStringList& campos, const QVector<QVariant>& linha)
 {
     auto d = std::make_shared<TableReportDataSet>(campos);
@@ -75,26 +90,29 @@ class TestPix : public QObject {
     }
 
     // The order's datasets as the order screen hands them, for a company
-    // with `chave` (empty: none) and an order worth `valor`.
-    ReportData pedido(const QString& chave, const QVariant& valor)
+    // with `chave` (empty: none) and an order worth `valor`, of `itens` items.
+    ReportData pedido(const QString& chave, const QVariant& valor, int itens = 1,
+                      const QString& fantasia = QStringLiteral("SALÃO BELEZA & CIA"),
+                      const QString& cidade = QStringLiteral("SÃO PAULO"))
     {
         ReportData data;
         auto ped = conjunto({"ID", "ID_EMP", "CONDPAGTO", "DATA", "OBS", "VALOR"},
                             {42, 1, QStringLiteral("30/60"), QDate(2026, 12, 13), QStringLiteral("SEM OBSERVAÇÕES"), valor});
         auto empresa = conjunto({"ID", "FANTASIA", "RAZAOSOCIAL", "DDD", "TELEFONE", "ENDERECO", "NUMERO", "CIDADE",
                                  "CHAVE_PIX", "CIDADE_PIX"},
-                                {1, QStringLiteral("SALÃO BELEZA & CIA"), QStringLiteral("BELEZA LTDA"), QStringLiteral("11"),
+                                {1, fantasia, QStringLiteral("BELEZA LTDA"), QStringLiteral("11"),
                                  QStringLiteral("3333-4444"), QStringLiteral("RUA DAS FLORES"), QStringLiteral("10"),
-                                 QStringLiteral("SÃO PAULO"), chave, QString()});
+                                 cidade, chave, QString()});
         data.add(QStringLiteral("Pedido"), ped);
         data.add(QStringLiteral("Empresa"), empresa);
         data.add(QStringLiteral("Cliente"), conjunto({"FANTASIA", "DDD", "TELEFONE", "ENDERECO", "NUMERO"},
                                                      {QStringLiteral("ANA CABELOS"), QStringLiteral("11"),
                                                       QStringLiteral("99876-5432"), QStringLiteral("RUA A"), QStringLiteral("1")}));
-        data.add(QStringLiteral("ItensPedido"),
-                 conjunto({"ID_PRODUTO", "DESCRICAO", "VALORUNIT", "QTDE", "VALORTOTAL"},
-                          {1, QStringLiteral("CORTE"), QVariant::fromValue(Decimal::fromCents(5000)),
-                           QVariant::fromValue(Decimal::fromCents(200)), QVariant::fromValue(Decimal::fromCents(10000))}));
+        auto linhas = std::make_shared<TableReportDataSet>(QStringList{"ID_PRODUTO", "DESCRICAO", "VALORUNIT", "QTDE", "VALORTOTAL"});
+        for (int i = 1; i <= itens; ++i)
+            linhas->addRow({i, QStringLiteral("CORTE %1").arg(i), QVariant::fromValue(Decimal::fromCents(5000)),
+                            QVariant::fromValue(Decimal::fromCents(200)), QVariant::fromValue(Decimal::fromCents(10000))});
+        data.add(QStringLiteral("ItensPedido"), linhas);
         data.add(QStringLiteral("Pix"), PedidoPix::dataset(*ped, *empresa));
         return data;
     }
@@ -108,14 +126,14 @@ class TestPix : public QObject {
         return pdf;
     }
 
-    // The QR codes on the first page, as zbarimg reads them from a picture.
-    QStringList lerQr(const QString& pdf, const QString& nome)
+    // The QR codes on a page (the first by default), as zbarimg reads them from a picture.
+    QStringList lerQr(const QString& pdf, const QString& nome, int pagina = 1)
     {
         const QString prefixo = guardar(nome);
         int rc = -1;
         run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
-                                         QStringLiteral("-l"), QStringLiteral("1"), pdf, prefixo},
+                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(pagina),
+                                         QStringLiteral("-l"), QString::number(pagina), pdf, prefixo},
             &rc);
         if (rc != 0)
             return {QStringLiteral("<pdftoppm falhou>")};
@@ -300,6 +318,91 @@ private Q_SLOTS:
         const QString texto = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(texto.contains(QStringLiteral("Pague com")));
         QVERIFY(texto.contains(QStringLiteral("PIX copia e cola:")));
+    }
+
+    // The code printed under the QR code, copied out of the PDF, is the
+    // payload to the character: it breaks at character counts in a fixed-width
+    // font and never beside a blank or a hyphen (PDF readers drop a blank at
+    // a line's end and take a hyphen there for a split word). Several amounts
+    // move the breaks over the key, the name and the city.
+    void codigoCopiadoDoPdf_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("fantasia");
+        QTest::addColumn<QString>("cidade");
+        QTest::newRow("e-mail, nome e cidade com espaços") << "contato@salaobelissima.com.br" << "SALÃO BELÍSSIMA VISTA ESTÉTICA"
+                                                           << "SÃO JOÃO DA BOA VISTA";
+        QTest::newRow("aleatória") << "123e4567-e89b-12d3-a456-426614174000" << "A B C D E F G H I J K L M"
+                                   << "A - B - C - D - E";
+        QTest::newRow("telefone") << "(11) 99876-5432" << "BAR - DO - ZE" << "RIO DE JANEIRO";
+        QTest::newRow("e-mail de 77") << QString(65, QLatin1Char('a')) + "@exemplo.com" << "SALAO" << "SAO PAULO";
+    }
+    void codigoCopiadoDoPdf()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, fantasia);
+        QFETCH(QString, cidade);
+        for (const qint64 centavos : {qint64(1), qint64(1050), qint64(123456), qint64(99999999), qint64(999999999)}) {
+            const ReportData data = pedido(chave, QVariant::fromValue(Decimal::fromCents(centavos)), 1, fantasia, cidade);
+            const QString esperado = data.find(QStringLiteral("Pix"))->value(0, QStringLiteral("PAYLOAD")).toString();
+            QVERIFY(!esperado.isEmpty());
+            const QString nome = QStringLiteral("pedido_pix_copia_%1_%2")
+                                     .arg(QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]"), "_"))
+                                     .arg(centavos);
+            const QString pdf = pdfDoPedido(data, nome);
+            for (const QStringList& modo : {QStringList(), QStringList{QStringLiteral("-raw")}}) {
+                const QString texto = run(QStringLiteral("pdftotext"), modo + QStringList{pdf, QStringLiteral("-")});
+                QCOMPARE(codigoCopiado(texto), esperado);
+            }
+        }
+    }
+
+    // A long order: the total, the QR code and the code under it stay together
+    // on one page, the last item's, above the page number.
+    void blocoPixNumaPagina_data()
+    {
+        QTest::addColumn<int>("itens");
+        for (int n : {1, 17, 18, 19, 20, 21, 22, 23, 40, 59})
+            QTest::addRow("%d itens", n) << n;
+    }
+    void blocoPixNumaPagina()
+    {
+        QFETCH(int, itens);
+        const ReportData data = pedido(QStringLiteral("123e4567-e89b-12d3-a456-426614174000"),
+                                       QVariant::fromValue(Decimal::fromCents(qint64(itens) * 10000)), itens);
+        const QString esperado = data.find(QStringLiteral("Pix"))->value(0, QStringLiteral("PAYLOAD")).toString();
+        const ReportDocument doc = ReportRenderer(PedidoImpressao::definicaoPadrao(), data).prepare();
+        int paginaTotal = -1, paginaQr = -1, paginaCodigo = -1, paginaUltimo = -1;
+        for (int p = 0; p < doc.pages.size(); ++p)
+            for (const ReportPrimitive& item : doc.pages[p].items) {
+                if (item.text == QStringLiteral("VALOR TOTAL:"))
+                    paginaTotal = p;
+                if (item.kind == ReportPrimitive::Kind::QrCode)
+                    paginaQr = p;
+                if (item.text.startsWith(QStringLiteral("PIX copia e cola:")))
+                    paginaCodigo = p;
+                if (item.text == QStringLiteral("CORTE %1").arg(itens))
+                    paginaUltimo = p;
+                // Nothing but the page number below the footer's top (A4, margins 10, footer 16).
+                const double fundo = item.kind == ReportPrimitive::Kind::Line ? std::max(item.line.y1(), item.line.y2())
+                                                                              : item.rect.bottom();
+                if (!item.text.startsWith(QStringLiteral("Página")))
+                    QVERIFY2(fundo <= 297 - 10 - 16 + 0.001, qPrintable(item.text));
+            }
+        QVERIFY(paginaTotal >= 0);
+        QCOMPARE(paginaQr, paginaTotal);
+        QCOMPARE(paginaCodigo, paginaTotal);
+        QCOMPARE(paginaUltimo, paginaTotal);
+        // On paper: that page's QR code reads the payload and its code copies back whole.
+        const QString nome = QStringLiteral("pedido_pix_%1_itens").arg(itens);
+        const QString pdf = guardar(nome + QStringLiteral(".pdf"));
+        writeReportPdf(doc, pdf);
+        const QString pagina = QString::number(paginaTotal + 1);
+        const QString texto = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), pagina, QStringLiteral("-l"), pagina, pdf,
+                                                               QStringLiteral("-")});
+        QVERIFY(texto.contains(QStringLiteral("VALOR TOTAL:")));
+        QCOMPARE(codigoCopiado(texto), esperado);
+        QCOMPARE(lerQr(pdf, nome, paginaTotal + 1), QStringList{esperado});
     }
 
     void pedidoSemChaveSaiComoAntes()

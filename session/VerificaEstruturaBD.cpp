@@ -5,6 +5,7 @@
 #include "session/VerificaEstruturaFechamento.h"
 #include "session/VerificaEstruturaRelatorios.h"
 #include "session/VerificaEstruturaAgenda.h"
+#include "session/VerificaEstruturaImportacao.h"
 #include "data/Clock.h"
 #include "db/DatabaseScripts.h"
 #include "ui/MessageService.h"
@@ -266,6 +267,9 @@ void ScriptBD()
 
     // 8. The agenda's reminders and repeated bookings (14.12.2026).
     VerificaEstruturaAgenda::LembretesERepeticoes();
+
+    // 9. The record of the imports, for undoing the last one.
+    VerificaEstruturaImportacao::RegistroDeImportacoes();
 }
 
 } // namespace VerificaEstruturaBD

@@ -1,7 +1,6 @@
 #include "import/LeitorXlsx.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include "import/ArquivoZip.h"
 
 #include <QDate>
 #include <QFile>
@@ -23,6 +22,7 @@ struct Pasta {
     QString caminho;
     QString nome;
     QSet<QString> partes; // names inside the ZIP
+    std::shared_ptr<ArquivoZip> zip;
 };
 
 QString nomeDoArquivo(const QString& caminho)
@@ -37,7 +37,7 @@ ErroLeitura naoEhXlsx(const QString& nome, const QString& motivo)
 
 Pasta abrirPasta(const QString& caminho, const LimitesLeitura& limites)
 {
-    Pasta p{caminho, nomeDoArquivo(caminho), {}};
+    Pasta p{caminho, nomeDoArquivo(caminho), {}, std::make_shared<ArquivoZip>()};
     QFile bruto(caminho);
     if (!bruto.open(QIODevice::ReadOnly))
         throw ErroLeitura(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(p.nome, bruto.errorString()));
@@ -52,12 +52,9 @@ Pasta abrirPasta(const QString& caminho, const LimitesLeitura& limites)
                               .arg(p.nome));
     if (!inicio.startsWith("PK"))
         throw naoEhXlsx(p.nome, QStringLiteral("não é um arquivo compactado (ZIP)"));
-    QuaZip zip(caminho);
-    if (!zip.open(QuaZip::mdUnzip))
+    if (!p.zip->abrir(caminho))
         throw naoEhXlsx(p.nome, QStringLiteral("o arquivo compactado está danificado"));
-    const QStringList nomes = zip.getFileNameList();
-    zip.close();
-    for (const QString& n : nomes)
+    for (const QString& n : p.zip->nomes())
         p.partes.insert(n);
     if (!p.partes.contains(QStringLiteral("xl/workbook.xml")))
         throw naoEhXlsx(p.nome, QStringLiteral("é um arquivo compactado (ZIP), mas não contém uma pasta de trabalho "
@@ -68,16 +65,18 @@ Pasta abrirPasta(const QString& caminho, const LimitesLeitura& limites)
 // One part of the ZIP, open for reading while it lives.
 class Parte {
 public:
-    Parte(const Pasta& pasta, const QString& nome) : m_arquivo(pasta.caminho, nome)
+    Parte(const Pasta& pasta, const QString& nome)
+        : m_arquivo(pasta.zip->abrirParte(nome)), m_tamanho(pasta.zip->tamanho(nome))
     {
-        if (!m_arquivo.open(QIODevice::ReadOnly))
+        if (!m_arquivo)
             throw naoEhXlsx(pasta.nome, QStringLiteral("a parte %1 não pôde ser lida").arg(nome));
     }
-    QIODevice* dispositivo() { return &m_arquivo; }
-    qint64 tamanho() const { return m_arquivo.usize(); }
+    QIODevice* dispositivo() { return m_arquivo.get(); }
+    qint64 tamanho() const { return m_tamanho; }
 
 private:
-    QuaZipFile m_arquivo;
+    std::unique_ptr<QIODevice> m_arquivo;
+    qint64 m_tamanho;
 };
 
 void verificarXml(const QXmlStreamReader& xml, const Pasta& pasta, const QString& parte)

@@ -1,6 +1,6 @@
 #pragma once
-// XLSX workbooks (Excel, LibreOffice, Google Sheets): the ZIP is opened with
-// QuaZip and each part read with Qt's XML stream reader, so a sheet of a
+// XLSX workbooks (Excel, LibreOffice, Google Sheets): each part of the ZIP
+// is inflated as Qt's XML stream reader reads it, so a sheet of a
 // million rows goes through without being held whole. Shared and inline
 // strings, numbers (written as a Brazilian sheet shows them, "10,5"), dates
 // stored as serial numbers ("25/12/2024"), booleans and empty cells. A

@@ -14,7 +14,7 @@ PACKAGES=(
   poppler-utils
   desktop-file-utils appstream dpkg-dev lintian librsvg2-bin
   libqrencode-dev zbar-tools
-  libquazip1-qt6-dev
+  zlib1g-dev
   locales
 )
 

@@ -1,9 +1,9 @@
 #include "tests/support/ArquivosDeTeste.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-
 #include <QFile>
+#include <QtEndian>
+
+#include <zlib.h>
 #include <stdexcept>
 
 namespace arquivos {
@@ -15,20 +15,35 @@ void gravar(const QString& caminho, const QByteArray& bytes)
         throw std::runtime_error("não foi possível gravar o arquivo de teste");
 }
 
+// A ZIP with its parts stored uncompressed: local headers, the central
+// directory and its end record, as any unzip reads them.
 void gravarZip(const QString& caminho, const QMap<QString, QByteArray>& partes)
 {
-    QFile::remove(caminho);
-    QuaZip zip(caminho);
-    if (!zip.open(QuaZip::mdCreate))
-        throw std::runtime_error("não foi possível criar o zip de teste");
+    auto u16 = [](QByteArray& b, quint16 v) { b.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 2); };
+    auto u32 = [](QByteArray& b, quint32 v) { b.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4); };
+    QByteArray zip;
+    QByteArray diretorio;
     for (auto it = partes.begin(); it != partes.end(); ++it) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())))
-            throw std::runtime_error("não foi possível gravar no zip de teste");
-        f.write(it.value());
-        f.close();
+        const QByteArray nome = it.key().toUtf8();
+        const QByteArray& dados = it.value();
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(dados.constData()), uInt(dados.size())));
+        const quint32 deslocamento = quint32(zip.size());
+        u32(zip, 0x04034b50); u16(zip, 20); u16(zip, 0x0800); u16(zip, 0); u16(zip, 0); u16(zip, 0);
+        u32(zip, crc); u32(zip, quint32(dados.size())); u32(zip, quint32(dados.size()));
+        u16(zip, quint16(nome.size())); u16(zip, 0);
+        zip += nome;
+        zip += dados;
+        u32(diretorio, 0x02014b50); u16(diretorio, 20); u16(diretorio, 20); u16(diretorio, 0x0800); u16(diretorio, 0);
+        u16(diretorio, 0); u16(diretorio, 0); u32(diretorio, crc); u32(diretorio, quint32(dados.size()));
+        u32(diretorio, quint32(dados.size())); u16(diretorio, quint16(nome.size())); u16(diretorio, 0); u16(diretorio, 0);
+        u16(diretorio, 0); u16(diretorio, 0); u32(diretorio, 0); u32(diretorio, deslocamento);
+        diretorio += nome;
     }
-    zip.close();
+    const quint32 inicio = quint32(zip.size());
+    zip += diretorio;
+    u32(zip, 0x06054b50); u16(zip, 0); u16(zip, 0); u16(zip, quint16(partes.size())); u16(zip, quint16(partes.size()));
+    u32(zip, quint32(diretorio.size())); u32(zip, inicio); u16(zip, 0);
+    gravar(caminho, zip);
 }
 
 static QByteArray escapar(const QString& t)

@@ -1,6 +1,6 @@
 #pragma once
 // Files the import tests make for themselves: raw bytes, and XLSX workbooks
-// zipped with QuaZip from the XML parts a spreadsheet would write.
+// zipped from the XML parts a spreadsheet would write.
 
 #include <QByteArray>
 #include <QMap>

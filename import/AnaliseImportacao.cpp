@@ -26,7 +26,7 @@ bool maiusculo(Cadastro c, const QString& campo)
 }
 
 // A cell as a one-line text: blanks at the ends off, line breaks and tabs
-// as spaces (only OBS keeps its lines). The apostrophe our own CSV export
+// as spaces (only OBS keeps its lines), other control characters dropped. The apostrophe our own CSV export
 // puts before a text that starts like a formula is taken off again.
 QString limpar(const QString& celula, bool variasLinhas)
 {
@@ -37,6 +37,8 @@ QString limpar(const QString& celula, bool variasLinhas)
         t = t.simplified();
     else
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Other control characters (a NUL, a bell) are never part of a name.
+    t.removeIf([](QChar c) { return (c.unicode() < 0x20 && c != QLatin1Char('\n')) || c.unicode() == 0x7F; });
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include "reports/TfrmDashboard.h"
 #include "reports/TfrmRelComissoes.h"
 #include "reports/TfrmRelProdutosMaisVendidos.h"
+#include "registries/TfrmImportar.h"
 #include "reports/TfrmRelVendasCliente.h"
 #include "reports/TfrmRelVendasMensal.h"
 #include "sales/TfrmAgendaDeHorarios.h"
@@ -65,6 +66,7 @@ const QVector<Entry>& entries()
         {"acFornecedor", modal<TfrmFornecedor>("Erro ao abrir o Cadastro de Fornecedores: ")},
         {"acAgenda", aoLado<TfrmAgendaDeHorarios>()},
         {"acProdutos", modal<TfrmProduto>("Erro ao abrir a Cadastro de Produtos: ")},
+        {"acImportar", modal<TfrmImportar>("Erro ao abrir a Importação: ")},
         {"acPedNovo", modal<TfrmPedidos>("Erro ao abrir a Pedidos: ")},
         {"acPedEmitidos", modal<TfrmPedidosEncerrados>("Erro ao abrir a Pedidos Emitidos: ")},
         {"acContaReceber", modal<TfrmConta>("Erro ao abrir Contas a Receber: ")},

@@ -14,6 +14,7 @@ PACKAGES=(
   poppler-utils
   desktop-file-utils appstream dpkg-dev lintian librsvg2-bin
   libqrencode-dev zbar-tools
+  zlib1g-dev
   locales
 )
 

@@ -6,6 +6,7 @@
 #include "session/VerificaEstruturaRelatorios.h"
 #include "session/VerificaEstruturaAgenda.h"
 #include "session/VerificaEstruturaProfissionais.h"
+#include "session/VerificaEstruturaImportacao.h"
 #include "data/Clock.h"
 #include "db/DatabaseScripts.h"
 #include "ui/MessageService.h"
@@ -322,6 +323,9 @@ void ScriptBD()
 
     // 9. The agenda by professional and the commissions (15.12.2026).
     VerificaEstruturaProfissionais::ProfissionaisEComissoes();
+
+    // 10. The record of the imports, for undoing the last one.
+    VerificaEstruturaImportacao::RegistroDeImportacoes();
 }
 
 } // namespace VerificaEstruturaBD

@@ -80,7 +80,7 @@ private Q_SLOTS:
         for (QAction* top : w.menuBar()->actions())
             tree << QLatin1Char('[') + top->text() + QLatin1Char(']') << menuText(top->menu(), QStringLiteral("  "));
         const QStringList expected = {
-            "[Cadastro]", "  Clientes", "  Fornecedor", "  -", "  Agenda", "  Produtos",
+            "[Cadastro]", "  Clientes", "  Fornecedor", "  -", "  Agenda", "  Produtos", "  -", "  Importar...",
             "[Vendas]", "  Pedidos", "  Pedidos Emitidos",
             "[Financeiro]", "  Contas a Receber", "  Contas a Pagar", "  Fluxo de Caixa", "  Fechamento de Caixa",
             "[Relatórios]", "  [Financeiro]", "    Dashboard", "  -", "  [ Vendas]", "    Produtos Mais Vendidos",

@@ -40,6 +40,8 @@ inline void preencher(TestSession& s)
                           "'11.12.2026', '19:00', 0, 'conferido')"));
     s.exec(QStringLiteral("INSERT INTO FECHAMENTO_CAIXA_MEIO (ID, ID_FECHAMENTO, TIPO_RECEBIMENTO, RECEBIDO, TROCO, PAGO, "
                           "ESPERADO, CONTADO, DIFERENCA) VALUES (1, 1, 'PIX', 80.50, 0, 0, 80.50, 80.50, 0)"));
+    s.exec(QStringLiteral("INSERT INTO IMPORTACAO (ID, TABELA, DATA, ARQUIVO, ID_USUARIO, ID_INICIAL, ID_FINAL, NOVOS, "
+                          "ATUALIZADOS) VALUES (1, 'CLIENTE', '10.12.2026 09:30', 'contatos.vcf', 1, 2, 2, 1, 0)"));
 }
 
 inline QStringList tabelas(FbConnection& c)

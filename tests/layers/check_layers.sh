@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every include between folders points down the layers:
-#   data, db, backup  <  ui  <  session, report  <  the screens  <  app
+#   data, db, backup  <  ui  <  session, report  <  the screens (import among them)  <  app
 # data and db share a floor, as do the screen folders (they call one
 # another's shared instances); session and report stay apart. bench/ and
 # tests/ sit beside the house and may include anything.
@@ -9,13 +9,13 @@ ROOT="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
 cd "$ROOT" || exit 2
 
 # One pass of awk over every include (a process per line took seconds).
-grep -rnE '^#include "[a-z]+/' data db backup ui session report registries sales finance reports maintenance app \
+grep -rnE '^#include "[a-z]+/' data db backup ui session report registries sales finance reports import maintenance app \
      --include='*.h' --include='*.cpp' | awk '
 function rank(d) {
   if (d == "data" || d == "db" || d == "backup") return 0
   if (d == "ui") return 1
   if (d == "session" || d == "report") return 2
-  if (d == "registries" || d == "sales" || d == "finance" || d == "reports" || d == "maintenance") return 3
+  if (d == "registries" || d == "sales" || d == "finance" || d == "reports" || d == "import" || d == "maintenance") return 3
   if (d == "app") return 4
   return -1
 }

@@ -1,0 +1,86 @@
+#pragma once
+// "Importar": customers, suppliers or products from a CSV, XLSX or vCard
+// file. The file's columns are matched to the registry's fields (guessed
+// from their headings, changeable per column), every row shows its verdict
+// before anything is written, and "Importar" writes the good rows in one
+// transaction. Reading and writing go in pieces between which the window
+// answers, so a large file shows its progress and can be cancelled (then
+// nothing is written). The last import can be undone from here.
+
+#include "import/AnaliseImportacao.h"
+#include "import/CamposImportacao.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class ModeloPreviaImportacao;
+
+class TfrmImportar : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmImportar(QWidget* parent = nullptr, Importacao::Cadastro cadastro = Importacao::Cadastro::Clientes);
+    ~TfrmImportar() override;
+
+    // Reads the file and shows its preview (also what "Ler arquivo" does).
+    void abrirArquivo(const QString& caminho);
+    const Importacao::Previa& previa() const { return m_previa; }
+    // The path "Salvar erros" writes to: beside the file, "-com-erros.csv".
+    QString caminhoDosErros() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void montarTela();
+    void btnEscolherClick();
+    void btnLerClick();
+    void cbCadastroChange();
+    void campoDaColunaChange(int coluna, int indice);
+    void btnImportarClick();
+    void btnCancelarClick();
+    void btnSalvarErrosClick();
+    void btnDesfazerClick();
+    bool lerTabela(const QString& caminho);
+    void analisarDeNovo();
+    void mostrarColunas();
+    void atualizarBotoes();
+    void atualizarDesfazer();
+    Importacao::Cadastro cadastro() const;
+    // Lets the window answer between two pieces of work; throws
+    // LeituraCancelada once "Cancelar" was pressed.
+    bool cancelado();
+
+    QComboBox* cbCadastro;
+    QLineEdit* edtArquivo;
+    QPushButton* btnEscolher;
+    QComboBox* cbPlanilha;
+    QLabel* lblPlanilha;
+    QPushButton* btnLer;
+    QTableWidget* gridColunas;
+    QComboBox* cbDuplicados;
+    QLabel* lblContagem;
+    QLabel* lblFormato;
+    QTableView* gridPrevia;
+    QProgressBar* pbProgresso;
+    QPushButton* btnImportar;
+    QPushButton* btnSalvarErros;
+    QPushButton* btnDesfazer;
+    QPushButton* btnCancelar;
+    QPushButton* btnFechar;
+    ModeloPreviaImportacao* m_modelo;
+
+    QString m_caminho;
+    Importacao::TabelaLida m_tabela;
+    QStringList m_mapa;
+    Importacao::Existentes m_existentes;
+    Importacao::Previa m_previa;
+    bool m_ocupado = false;
+    bool m_cancelar = false;
+};

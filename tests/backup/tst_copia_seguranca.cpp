@@ -18,6 +18,7 @@
 #include "session/CopiaSeguranca.h"
 #include "session/RestauracaoBanco.h"
 #include "session/Tdm.h"
+#include "session/VersaoEstrutura.h"
 #include "data/ClientDataSet.h"
 #include "data/DbError.h"
 #include "data/Provider.h"
@@ -91,6 +92,9 @@ private Q_SLOTS:
         s = std::make_unique<TestSession>(Agora);
         CopiaFixture::preencher(*s);
         contagemViva = CopiaFixture::contagens(viva());
+        // The structure a copy may have at most is where this program's
+        // upgrade brings a database.
+        QCOMPARE(scalar(viva(), QStringLiteral("SELECT MAX(DATA) FROM UPDATES")).toDate(), VersaoEstrutura::conhecida());
         const auto r = CopiaSeguranca::fazer(config(), pasta.path(), NomesCopia::Tipo::Manual, Agora);
         copia = r.arquivo;
         QCOMPARE(QFileInfo(copia).fileName(), QStringLiteral("LUMERIO-2026-12-13-1830.fbk"));

@@ -191,6 +191,26 @@ private Q_SLOTS:
         QCOMPARE(modulo.cdsEmpresa->rowCount(), 1);
     }
 
+    // A copy without its checksum beside it (made by gbak, or copied alone):
+    // read, with the warning under what it holds.
+    void copiaSemSomaAvisa()
+    {
+        QTemporaryDir d;
+        const QString sozinha = d.filePath(QFileInfo(copia).fileName());
+        QVERIFY(QFile::copy(copia, sozinha));
+        RecordingMessageService caixas;
+        TfrmRestaurarCopia tela;
+        tela.show();
+        gui::retype(gui::child<QLineEdit>(&tela, "edtArquivo"), sozinha);
+        gui::click(gui::child<QPushButton>(&tela, "btnLer"));
+        QVERIFY2(caixas.shown().isEmpty(), qPrintable(caixas.lastText()));
+        const QString resumo = gui::child<QLabel>(&tela, "lblResumo")->text();
+        QVERIFY2(resumo.contains(QStringLiteral("Clientes: 2")) && resumo.contains(QStringLiteral("não tem soma de verificação")),
+                 qPrintable(resumo));
+        QVERIFY(gui::child<QPushButton>(&tela, "btnRestaurar")->isEnabled());
+        foto(&tela, "restaurar-sem-soma.png");
+    }
+
     // Closing the window while nothing runs closes it; a different name in
     // the box makes the read copy no longer the one to restore.
     void trocarArquivoEsqueceLeitura()

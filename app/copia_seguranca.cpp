@@ -100,6 +100,9 @@ int main(int argc, char** argv)
     // Nothing here may open a window: whatever would be a box is printed.
     MensagensRetidas mensagens;
     try {
+        // A restore over a server's database that a killed run left halfway.
+        if (const QString retomada = RestauracaoBanco::retomarInterrompida(config); !retomada.isEmpty())
+            err << "Aviso: " << retomada << "\n";
         if (pedido.restaurar.isEmpty()) {
             const auto r = CopiaSeguranca::fazer(config, pedido.pasta, NomesCopia::Tipo::Manual, Clock::now());
             out << "Cópia de segurança gravada em " << r.arquivo;
@@ -109,6 +112,8 @@ int main(int argc, char** argv)
         } else {
             RestauracaoBanco restauracao(config, nullptr);
             const ResumoBanco resumo = restauracao.preparar(pedido.restaurar);
+            if (!restauracao.aviso().isEmpty())
+                err << restauracao.aviso() << "\n";
             const QString guardado = restauracao.concluir(Clock::now());
             out << "Banco de dados " << config.databasePath() << " restaurado a partir de " << pedido.restaurar
                 << " (cópia de "

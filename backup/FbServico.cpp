@@ -1,15 +1,18 @@
 #include "backup/FbServico.h"
 
+#include "data/DatabaseAddress.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/MotorEmbarcado.h"
 
+#include <QFile>
 #include <QStringList>
 #include <firebird/Interface.h>
 
 #include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdlib>
 #include <thread>
 
 using namespace Firebird;
@@ -18,27 +21,16 @@ namespace FbServico {
 
 namespace {
 
+enum class Acao { Copia, Restauracao };
+
+// Gives the next bytes of a backup (at most `maximo`); 0 at its end.
+using Fonte = std::function<qint64(char* destino, qint64 maximo)>;
+
 // The engine is shut down at the end of the application (MotorEmbarcado),
 // so a service still closing its files is waited for in order.
 IMaster* master()
 {
     return MotorEmbarcado::master();
-}
-
-// The embedded engine's restore asks for "the next volume" of a cut file on
-// this process's standard input, and would wait there for a person at a
-// terminal. Nothing in Lumerio reads it: it is pointed at /dev/null once.
-void semEntradaPadrao()
-{
-    static const bool feito = [] {
-        const int nulo = ::open("/dev/null", O_RDONLY);
-        if (nulo >= 0) {
-            ::dup2(nulo, STDIN_FILENO);
-            ::close(nulo);
-        }
-        return true;
-    }();
-    (void)feito;
 }
 
 QString textoDoErro(const FbException& e)
@@ -48,46 +40,62 @@ QString textoDoErro(const FbException& e)
     return QString::fromUtf8(buffer).trimmed();
 }
 
-// The engine's wording of the failures a user meets, said in Portuguese
-// (the engine's text is kept after it for support).
-QString mensagemDoMotor(const QString& texto)
+// The engine's wording of the failures a user meets, said in Portuguese.
+// What goes wrong around the work (disk, rights, server, another program)
+// reads the same for a copy and a restore; what the engine says while
+// reading a backup is about the file itself.
+QString mensagemDoMotor(const QString& texto, Acao acao)
 {
     struct Caso {
         const char* trecho;
         const char* mensagem;
     };
-    static const Caso casos[] = {
+    static const Caso ambiente[] = {
         {"already opened with engine instance", "o banco de dados está aberto por outro programa (feche o Lumerio e tente de novo)"},
-        {"expected backup version", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
-        {"expected backup start time", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
-        {"unexpected end of file", "a cópia de segurança está incompleta (o arquivo foi cortado)"},
-        {"expected backup description record", "o arquivo não é uma cópia de segurança válida do Lumerio ou está corrompido"},
-        {"database format", "a cópia de segurança foi feita por uma versão mais nova do banco de dados"},
         {"No space left", "não há espaço livre no disco"},
         {"free disk space exhausted", "não há espaço livre no disco"},
         {"Permission denied", "sem permissão para gravar ou ler no local escolhido"},
         {"cannot open backup file", "não foi possível abrir o arquivo da cópia"},
-        {"cannot open", "não foi possível abrir o arquivo"},
         {"No such file or directory", "o arquivo ou a pasta não existe"},
+        {"cannot open", "não foi possível abrir o arquivo"},
         {"already exists", "já existe um arquivo com esse nome"},
         {"Your user name and password are not defined", "usuário ou senha do banco de dados recusados"},
         {"Unable to complete network request", "o servidor do banco de dados não respondeu"},
         {"object in use", "o banco de dados está em uso por outra estação"},
+        {"might be in use", "o banco de dados está em uso por outra estação"},
     };
-    for (const Caso& c : casos)
+    static const Caso leitura[] = {
+        {"expected backup description record", "o arquivo não é uma cópia de segurança do Lumerio"},
+        {"expected backup version", "o arquivo não é uma cópia de segurança do Lumerio"},
+        {"expected backup start time", "o arquivo não é uma cópia de segurança do Lumerio"},
+        {"unsupported on-disk structure", "a cópia de segurança foi feita por uma versão mais nova do banco de dados"},
+        {"database format", "a cópia de segurança foi feita por uma versão mais nova do banco de dados"},
+        {"unexpected end of file", "a cópia de segurança está incompleta (o arquivo termina antes do fim da cópia)"},
+        {"Unexpected I/O error while reading from backup file",
+         "a cópia de segurança está incompleta (o arquivo termina antes do fim da cópia)"},
+    };
+    for (const Caso& c : ambiente)
         if (texto.contains(QLatin1String(c.trecho), Qt::CaseInsensitive))
-            return QString::fromUtf8(c.mensagem) + QStringLiteral(" (") + texto.simplified() + QLatin1Char(')');
-    return texto;
+            return QString::fromUtf8(c.mensagem);
+    if (acao == Acao::Restauracao) {
+        for (const Caso& c : leitura)
+            if (texto.contains(QLatin1String(c.trecho), Qt::CaseInsensitive))
+                return QString::fromUtf8(c.mensagem);
+        // Anything else the engine stumbles on inside the file ("do not
+        // recognize record type", "string truncated", a bad attribute…).
+        return textoDanificada();
+    }
+    return QStringLiteral("o banco de dados recusou a cópia (%1)").arg(texto.simplified());
 }
 
-[[noreturn]] void falhar(const FbException& e)
+[[noreturn]] void falhar(const FbException& e, Acao acao)
 {
-    throw DbError(mensagemDoMotor(textoDoErro(e)));
+    throw DbError(mensagemDoMotor(textoDoErro(e), acao));
 }
 
 class Servico {
 public:
-    Servico(const QString& servidor, const Credenciais& credenciais)
+    Servico(const DatabaseAddress& endereco, const Credenciais& credenciais, Acao acao) : m_acao(acao)
     {
         ThrowStatusWrapper st(master()->getStatus());
         IXpbBuilder* spb = nullptr;
@@ -97,8 +105,7 @@ public:
             spb->insertString(&st, isc_spb_user_name, credenciais.usuario.toUtf8().constData());
             if (!credenciais.senha.isEmpty())
                 spb->insertString(&st, isc_spb_password, credenciais.senha.toUtf8().constData());
-            const QByteArray nome = (servidor.isEmpty() ? QString() : servidor + QLatin1Char(':')).toUtf8()
-                                    + QByteArrayLiteral("service_mgr");
+            const QByteArray nome = endereco.withPath(QStringLiteral("service_mgr")).toUtf8();
             m_servico = provedor->attachServiceManager(&st, nome.constData(), spb->getBufferLength(&st),
                                                         spb->getBuffer(&st));
         } catch (const FbException& e) {
@@ -106,7 +113,7 @@ public:
                 spb->dispose();
             provedor->release();
             st.dispose();
-            falhar(e);
+            falhar(e, m_acao);
         }
         spb->dispose();
         provedor->release();
@@ -128,11 +135,14 @@ public:
     Servico& operator=(const Servico&) = delete;
 
     // Starts the action the builder describes and reads its lines until the
-    // end, the first error, or a cancellation.
+    // end, the first error, or a cancellation. `fonte` hands over the
+    // backup's bytes when the engine reads them from this process instead
+    // of opening a file.
     // `marcaDeFim`: the line the engine writes when the work got to its
     // end. A restore of a cut file ends without an error, but without it.
     void executar(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar, const Linha& linha,
-                  const std::atomic_bool* cancelar, const QString& marcaDeFim, const QString& semFim)
+                  const std::atomic_bool* cancelar, const QString& marcaDeFim, const QString& semFim,
+                  const Fonte& fonte = {})
     {
         ThrowStatusWrapper st(master()->getStatus());
         IXpbBuilder* spb = nullptr;
@@ -151,14 +161,14 @@ public:
                     if (linha)
                         linha(texto);
                 },
-                cancelar);
+                cancelar, fonte);
             if (!chegouAoFim)
                 throw DbError(semFim);
         } catch (const FbException& e) {
             if (spb)
                 spb->dispose();
             st.dispose();
-            falhar(e);
+            falhar(e, m_acao);
         } catch (...) {
             if (spb)
                 spb->dispose();
@@ -169,13 +179,17 @@ public:
     }
 
 private:
-    void lerAteOFim(ThrowStatusWrapper& st, const Linha& linha, const std::atomic_bool* cancelar)
+    void lerAteOFim(ThrowStatusWrapper& st, const Linha& linha, const std::atomic_bool* cancelar, const Fonte& fonte)
     {
         // A one-second wait per question, so that a cancellation is seen
         // even while the engine is quiet on a large table.
-        const unsigned char envio[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
-        const unsigned char pedido[] = {isc_info_svc_line};
+        const unsigned char espera[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
+        const unsigned char pedidoLinhas[] = {isc_info_svc_line};
+        const unsigned char pedidoComEntrada[] = {isc_info_svc_line, isc_info_svc_stdin};
         std::vector<unsigned char> buffer(16384);
+        std::vector<unsigned char> envio(std::begin(espera), std::end(espera));
+        unsigned pedidoDeBytes = 0;
+        bool fimDaFonte = false;
         for (;;) {
             if (cancelar && cancelar->load()) {
                 // Leaving the service while it runs makes the engine stop it
@@ -189,8 +203,29 @@ private:
                 st2.dispose();
                 throw DbError(textoCancelado());
             }
-            m_servico->query(&st, sizeof envio, envio, sizeof pedido, pedido, unsigned(buffer.size()),
-                             buffer.data());
+            envio.assign(std::begin(espera), std::end(espera));
+            if (pedidoDeBytes > 0) {
+                // The bytes the engine asked for; none at all once the file
+                // is over, which the engine takes as the end of the backup
+                // (and reports, instead of asking a person for another file).
+                std::vector<char> dados(std::min(pedidoDeBytes, 32000u));
+                const qint64 lidos = fimDaFonte ? 0 : fonte(dados.data(), qint64(dados.size()));
+                if (lidos <= 0)
+                    fimDaFonte = true;
+                const unsigned n = lidos > 0 ? unsigned(lidos) : 0u;
+                envio.push_back(isc_info_svc_line);
+                envio.push_back(static_cast<unsigned char>(n & 0xFF));
+                envio.push_back(static_cast<unsigned char>(n >> 8));
+                envio.insert(envio.end(), dados.begin(), dados.begin() + n);
+                pedidoDeBytes = 0;
+            }
+            envio.push_back(isc_info_end);
+            if (fonte)
+                m_servico->query(&st, unsigned(envio.size()), envio.data(), sizeof pedidoComEntrada,
+                                 pedidoComEntrada, unsigned(buffer.size()), buffer.data());
+            else
+                m_servico->query(&st, unsigned(envio.size()), envio.data(), sizeof pedidoLinhas, pedidoLinhas,
+                                 unsigned(buffer.size()), buffer.data());
             const unsigned char* p = buffer.data();
             const unsigned char* fim = p + buffer.size();
             bool linhaVazia = false;
@@ -205,6 +240,9 @@ private:
                     else if (linha)
                         linha(QString::fromUtf8(reinterpret_cast<const char*>(p), tamanho).trimmed());
                     p += tamanho;
+                } else if (tag == isc_info_svc_stdin) {
+                    pedidoDeBytes = unsigned(p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24));
+                    p += 4;
                 } else if (tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
                     // The wait ran out with nothing to say: an empty line
                     // then is not the end of the output.
@@ -215,7 +253,7 @@ private:
                     break;
                 }
             }
-            if (linhaVazia && !semDadosAinda)
+            if (linhaVazia && !semDadosAinda && pedidoDeBytes == 0)
                 break;
         }
         esperarTerminar(st);
@@ -239,6 +277,7 @@ private:
     }
 
     IService* m_servico = nullptr;
+    Acao m_acao;
 };
 
 } // namespace
@@ -248,26 +287,24 @@ QString textoCancelado()
     return QStringLiteral("Operação cancelada pelo usuário.");
 }
 
+QString textoDanificada()
+{
+    return QStringLiteral("a cópia de segurança está danificada (o conteúdo do arquivo foi alterado ou se "
+                          "estragou); use outra cópia");
+}
+
 Destino destinoDe(const QString& banco)
 {
-    if (FbConnection::namesLocalFile(banco))
-        return {QString(), banco};
-    const QString b = banco.trimmed();
-    // inet://host[:port]/path keeps its own form; host:path splits at the colon.
-    if (b.contains(QLatin1String("://"))) {
-        const int inicio = int(b.indexOf(QLatin1String("://"))) + 3;
-        const int barra = int(b.indexOf(QLatin1Char('/'), inicio));
-        return {b.left(barra), b.mid(barra + 1)};
-    }
-    const int doisPontos = int(b.indexOf(QLatin1Char(':')));
-    return {b.left(doisPontos), b.mid(doisPontos + 1)};
+    const DatabaseAddress a = DatabaseAddress::parse(banco);
+    return {a.serverPrefix(), a.isLocal() ? banco.trimmed() : a.path};
 }
 
 void copiar(const QString& banco, const QString& arquivo, const Credenciais& credenciais, const Linha& linha,
             const std::atomic_bool* cancelar)
 {
+    const DatabaseAddress endereco = DatabaseAddress::parse(banco);
     const Destino d = destinoDe(banco);
-    Servico servico(d.servidor, credenciais);
+    Servico servico(endereco, credenciais, Acao::Copia);
     servico.executar(
         [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
             spb->insertTag(&st, isc_action_svc_backup);
@@ -282,20 +319,29 @@ void copiar(const QString& banco, const QString& arquivo, const Credenciais& cre
 void restaurar(const QString& arquivo, const QString& banco, bool substituir, const Credenciais& credenciais,
                const Linha& linha, const std::atomic_bool* cancelar)
 {
+    const DatabaseAddress endereco = DatabaseAddress::parse(banco);
     const Destino d = destinoDe(banco);
-    if (d.servidor.isEmpty())
-        semEntradaPadrao();
-    Servico servico(d.servidor, credenciais);
+    // This process's engine gets the file's bytes from here: a file that
+    // ends too early is then an error, never the engine's question for "the
+    // next volume" on the terminal. A server opens its own file.
+    QFile arquivoLocal(arquivo);
+    Fonte fonte;
+    if (d.servidor.isEmpty()) {
+        if (!arquivoLocal.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("não foi possível abrir o arquivo da cópia (%1)").arg(arquivoLocal.errorString()));
+        fonte = [&arquivoLocal](char* destino, qint64 maximo) { return arquivoLocal.read(destino, maximo); };
+    }
+    Servico servico(endereco, credenciais, Acao::Restauracao);
     servico.executar(
         [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
             spb->insertTag(&st, isc_action_svc_restore);
-            spb->insertString(&st, isc_spb_bkp_file, arquivo.toUtf8().constData());
+            spb->insertString(&st, isc_spb_bkp_file, fonte ? "stdin" : arquivo.toUtf8().constData());
             spb->insertString(&st, isc_spb_dbname, d.caminho.toUtf8().constData());
             spb->insertInt(&st, isc_spb_options, substituir ? isc_spb_res_replace : isc_spb_res_create);
             spb->insertTag(&st, isc_spb_verbose);
         },
         linha, cancelar, QStringLiteral("finishing, closing, and going home"),
-        QStringLiteral("a cópia de segurança está incompleta ou corrompida (a restauração não chegou ao fim)"));
+        QStringLiteral("a cópia de segurança está incompleta ou danificada (a restauração não chegou ao fim)"), fonte);
 }
 
 } // namespace FbServico

@@ -2,8 +2,10 @@
 // The engine's services manager: backup and restore in the engine's own
 // backup format (what gbak writes), with its verbose lines for progress.
 // A plain database path runs the service in this process (the embedded
-// engine, which also copies a file this process holds open); "host:path"
-// runs it on that server, whose own folders the file names then refer to.
+// engine, which also copies a file this process holds open); any server
+// name ("host:path", "localhost/3051:path", "inet://host/path") runs it on
+// that server, whose own folders the file names then refer to.
+// Failures come as DbError with the reason in Portuguese.
 
 #include <QString>
 #include <atomic>
@@ -34,11 +36,15 @@ void copiar(const QString& banco, const QString& arquivo, const Credenciais& cre
             const std::atomic_bool* cancelar = nullptr);
 
 // Restores `arquivo` into the new database `banco` (refused when a file
-// exists there), or over it when `substituir`.
+// exists there), or over it when `substituir`. For the embedded engine this
+// process reads the file and hands its bytes over, so a file that ends too
+// early is refused as incomplete and nothing waits for a terminal.
 void restaurar(const QString& arquivo, const QString& banco, bool substituir, const Credenciais& credenciais,
                const Linha& linha, const std::atomic_bool* cancelar = nullptr);
 
 // Thrown when the user cancelled.
 QString textoCancelado();
+// The reason given for a backup whose content is damaged.
+QString textoDanificada();
 
 } // namespace FbServico

@@ -1,6 +1,7 @@
 #include "backup/RotacaoCopias.h"
 
 #include "backup/NomesCopia.h"
+#include "backup/SomaVerificacao.h"
 
 #include <QDir>
 #include <QSet>
@@ -56,10 +57,21 @@ QStringList aApagar(const QVector<Copia>& automaticas, const QDate& hoje)
 
 QStringList aplicar(const QString& pasta, const QDate& hoje)
 {
+    QDir dir(pasta);
     QStringList apagadas;
     for (const QString& nome : aApagar(automaticasDa(pasta), hoje))
-        if (QDir(pasta).remove(nome))
+        if (QDir(pasta).remove(nome)) {
             apagadas << nome;
+            dir.remove(SomaVerificacao::arquivoDaSoma(nome));
+        }
+    // A checksum whose automatic copy is gone (removed by hand, or the
+    // program stopped between the two names) belongs to nothing.
+    const QStringList somas = dir.entryList({QStringLiteral("LUMERIO-AUTO-*.fbk.sha256")}, QDir::Files);
+    for (const QString& soma : somas) {
+        const QString copia = soma.chopped(7);
+        if (NomesCopia::ehAutomatica(copia) && !dir.exists(copia) && !dir.exists(NomesCopia::nomeTemporario(copia)))
+            dir.remove(soma);
+    }
     return apagadas;
 }
 

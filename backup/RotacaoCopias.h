@@ -23,7 +23,8 @@ constexpr int MesesGuardados = 12;
 QStringList aApagar(const QVector<Copia>& automaticas, const QDate& hoje);
 
 // Applies the rule to the automatic copies of a folder; gives the names it
-// deleted. A copy that can't be deleted stays (and is tried next time).
+// deleted. Each copy's checksum file goes with it. A copy that can't be
+// deleted stays (and is tried next time).
 QStringList aplicar(const QString& pasta, const QDate& hoje);
 
 // Whether the newest automatic copy in the folder is from an earlier day

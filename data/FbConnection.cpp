@@ -1,5 +1,6 @@
 #include "data/FbConnection.h"
 
+#include "data/DatabaseAddress.h"
 #include "data/DbError.h"
 #include "data/Decimal.h"
 #include "data/MotorEmbarcado.h"
@@ -474,18 +475,7 @@ void FbConnection::attach(const QString& path, bool create)
 
 bool FbConnection::namesLocalFile(const QString& database)
 {
-    const QString d = database.trimmed();
-    static const QRegularExpression protocol(QStringLiteral("^(inet[46]?|wnet|xnet)://"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (protocol.match(d).hasMatch() || d.startsWith(QLatin1String("\\\\")))
-        return false;
-    // "C:\\dados" is a drive letter; "/a:b" a file whose name holds a colon.
-    const int colon = int(d.indexOf(QLatin1Char(':')));
-    if (colon <= 1)
-        return true;
-    const QString before = d.left(colon);
-    return before.startsWith(QLatin1Char('/')) || before.startsWith(QLatin1Char('.'))
-           || before.contains(QLatin1Char('\\'));
+    return DatabaseAddress::parse(database).isLocal();
 }
 
 void FbConnection::close()

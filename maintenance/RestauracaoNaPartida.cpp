@@ -2,6 +2,7 @@
 
 #include "maintenance/TfrmRestaurarCopia.h"
 #include "session/AppConfig.h"
+#include "session/RestauracaoBanco.h"
 #include "session/Tdm.h"
 #include "ui/MessageService.h"
 
@@ -16,6 +17,11 @@ bool faltaOBanco(const AppConfig& config)
 bool oferecer(Tdm& modulo, const std::function<void()>& abrirJanela)
 {
     modulo.config().createIfMissing();
+    // A restore over a server's database stopped halfway: the database as
+    // it was before is put back before anything opens it.
+    const QString retomada = RestauracaoBanco::retomarInterrompida(modulo.config());
+    if (!retomada.isEmpty())
+        Msg::warning(retomada);
     if (!faltaOBanco(modulo.config()))
         return false;
     if (!Msg::confirm(QStringLiteral("O banco de dados não foi encontrado em:\n%1\n\n"

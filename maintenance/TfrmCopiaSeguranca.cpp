@@ -17,13 +17,10 @@ TfrmCopiaSeguranca::TfrmCopiaSeguranca(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmCopiaSeguranca"));
     const QString banco = dm->config().databasePath();
-    const bool local = CopiaSeguranca::arquivosNestaMaquina(banco);
+    const bool local = CopiaSeguranca::motorEmbarcado(banco);
     ui->lblServidor->setVisible(!local);
     ui->btnEscolherPasta->setVisible(local);
-    QString pasta = ConfigCopia::pasta(dm->config());
-    if (pasta.isEmpty() && local)
-        pasta = CopiaAutomatica::pasta(dm->config());
-    ui->edtPasta->setText(pasta);
+    ui->edtPasta->setText(CopiaAutomatica::pastaProposta(dm->config()));
     connect(ui->btnEscolherPasta, &QPushButton::clicked, this, guardedHandler(this, &TfrmCopiaSeguranca::btnEscolherPastaClick));
     connect(ui->btnCopiar, &QPushButton::clicked, this, guardedHandler(this, &TfrmCopiaSeguranca::btnCopiarClick));
     connect(ui->btnCancelar, &QPushButton::clicked, this, [this] { cancelar(); });

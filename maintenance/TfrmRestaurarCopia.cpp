@@ -17,7 +17,7 @@ TfrmRestaurarCopia::TfrmRestaurarCopia(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmRestaurarCopia"));
-    const bool local = CopiaSeguranca::arquivosNestaMaquina(dm->config().databasePath());
+    const bool local = CopiaSeguranca::motorEmbarcado(dm->config().databasePath());
     ui->lblServidor->setVisible(!local);
     ui->btnEscolherArquivo->setVisible(local);
     connect(ui->btnEscolherArquivo, &QPushButton::clicked, this,
@@ -101,8 +101,10 @@ void TfrmRestaurarCopia::btnLerClick()
     m_arquivoLido = arquivo;
     m_dataCopia = RestauracaoBanco::dataDaCopia(arquivo);
     ui->lblSituacao->setText(QStringLiteral("Cópia lida."));
+    const QString aviso = m_restauracao->aviso();
     ui->lblResumo->setText(QStringLiteral("Cópia de %1\n").arg(QLocale().toString(m_dataCopia, QStringLiteral("dd/MM/yyyy HH:mm")))
-                           + RestauracaoBanco::textoResumo(resumo));
+                           + RestauracaoBanco::textoResumo(resumo)
+                           + (aviso.isEmpty() ? QString() : QStringLiteral("\n\n") + aviso));
     ajustarBotoes(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "session/AppConfig.h"
 #include "session/IniFile.h"
+#include "data/DbError.h"
 
 namespace ConfigCopia {
 
@@ -10,6 +11,7 @@ const QString Secao = QStringLiteral("CÓPIA DE SEGURANÇA");
 namespace {
 const QString ChavePasta = QStringLiteral("Pasta");
 const QString ChaveFalha = QStringLiteral("FalhaAutomatica");
+const QString ChaveRestauracao = QStringLiteral("RestauracaoPendente");
 
 QString ler(const AppConfig& config, const QString& chave)
 {
@@ -46,6 +48,23 @@ void limparFalhaAutomatica(const AppConfig& config)
 {
     if (!falhaAutomatica(config).isEmpty())
         IniFile::write(config.path(), Secao, ChaveFalha, QString());
+}
+
+QString restauracaoPendente(const AppConfig& config)
+{
+    return ler(config, ChaveRestauracao);
+}
+
+void registrarRestauracaoPendente(const AppConfig& config, const QString& guardado)
+{
+    if (!IniFile::write(config.path(), Secao, ChaveRestauracao, guardado.simplified()))
+        throw DbError(QStringLiteral("Não foi possível gravar em %1; nada foi alterado.").arg(config.path()));
+}
+
+void limparRestauracaoPendente(const AppConfig& config)
+{
+    if (!restauracaoPendente(config).isEmpty())
+        IniFile::write(config.path(), Secao, ChaveRestauracao, QString());
 }
 
 } // namespace ConfigCopia

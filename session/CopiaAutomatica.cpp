@@ -19,6 +19,19 @@ QString pasta(const AppConfig& config)
     return escolhida.isEmpty() ? NomesCopia::pastaPadrao(config.databasePath()) : escolhida;
 }
 
+QString pastaProposta(const AppConfig& config)
+{
+    const QString escolhida = ConfigCopia::pasta(config);
+    if (!escolhida.isEmpty() || !CopiaSeguranca::motorEmbarcado(config.databasePath()))
+        return escolhida;
+    const QString padrao = pasta(config);
+    if (QDir().mkpath(padrao))
+        return padrao;
+    // No room for "copias" beside the database: the database's own folder.
+    const QString doBanco = QFileInfo(config.databasePath()).absolutePath();
+    return QFileInfo(doBanco).isDir() ? doBanco : QString();
+}
+
 namespace {
 // A copy stopped by the end of the session (a shutdown, a kill) leaves its
 // temporary file; one older than a day belongs to no copy still running.
@@ -34,9 +47,11 @@ void removerParciaisAntigos(const QString& destino, const QDateTime& agora)
 Resultado aoFechar(const AppConfig& config, const QDateTime& agora)
 {
     const QString banco = config.databasePath();
-    // A database on another machine: the server's folders can't be listed
-    // from here to keep the rotation; its copies are scheduled on the server.
-    if (banco.trimmed().isEmpty() || !CopiaSeguranca::arquivosNestaMaquina(banco))
+    // A database served by a Firebird server (whatever its host is called,
+    // "localhost" too): the server writes the copies as its own user into its
+    // own folders, which can't be listed or rotated from here; its copies
+    // are scheduled on the server with lumerio-copia-seguranca.
+    if (banco.trimmed().isEmpty() || !CopiaSeguranca::motorEmbarcado(banco))
         return Resultado::NaoSeAplica;
     const QString destino = pasta(config);
     if (!RotacaoCopias::copiaAutomaticaVencida(destino, agora))

@@ -16,6 +16,11 @@ enum class Resultado { Feita, NaoVencida, NaoSeAplica, Falhou };
 // The folder automatic copies go to.
 QString pasta(const AppConfig& config);
 
+// The folder the backup window starts with: the one chosen before, or else
+// the automatic copies' folder, created when missing so that the proposal
+// works as it stands. Empty for a server's database (its folder is typed).
+QString pastaProposta(const AppConfig& config);
+
 // Makes the copy when one is due. `agora` is the clock (tests inject it).
 Resultado aoFechar(const AppConfig& config, const QDateTime& agora);
 

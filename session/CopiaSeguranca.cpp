@@ -1,6 +1,8 @@
 #include "session/CopiaSeguranca.h"
 
 #include "session/AppConfig.h"
+#include "backup/SomaVerificacao.h"
+#include "data/DatabaseAddress.h"
 #include "data/DbError.h"
 
 #include <QDir>
@@ -15,11 +17,9 @@ FbServico::Credenciais credenciais(const AppConfig& config)
     return {config.userName(), config.password()};
 }
 
-bool arquivosNestaMaquina(const QString& banco)
+bool motorEmbarcado(const QString& banco)
 {
-    const QString servidor = FbServico::destinoDe(banco).servidor.toLower();
-    return servidor.isEmpty() || servidor == QLatin1String("localhost") || servidor == QLatin1String("127.0.0.1")
-           || servidor.startsWith(QLatin1String("localhost/")) || servidor.startsWith(QLatin1String("127.0.0.1/"));
+    return DatabaseAddress::parse(banco).isLocal();
 }
 
 void verificarPasta(const QString& banco, const QString& pasta)
@@ -29,7 +29,7 @@ void verificarPasta(const QString& banco, const QString& pasta)
     for (const QChar c : pasta)
         if (c.category() == QChar::Other_Control)
             throw DbError(QStringLiteral("O nome da pasta contém caracteres inválidos."));
-    if (!arquivosNestaMaquina(banco))
+    if (!motorEmbarcado(banco))
         return; // the server checks its own folders when it writes
     const QFileInfo info(pasta);
     if (!info.exists())
@@ -73,10 +73,10 @@ Resultado fazer(const AppConfig& config, const QString& pastaEscolhida, NomesCop
     if (banco.trimmed().isEmpty())
         throw DbError(QStringLiteral("O arquivo Config.ini não informa o banco de dados."));
     verificarPasta(banco, pastaEscolhida);
-    const bool local = arquivosNestaMaquina(banco);
+    const bool local = motorEmbarcado(banco);
     // The engine resolves a relative name from its own working folder.
     const QString pasta = local ? QDir(pastaEscolhida).absolutePath() : pastaEscolhida;
-    if (local && FbServico::destinoDe(banco).servidor.isEmpty() && !QFileInfo(banco).isFile())
+    if (local && !QFileInfo(banco).isFile())
         throw DbError(QStringLiteral("Arquivo do banco de dados não encontrado em: %1").arg(banco));
     const QString final = caminhoLivre(pasta, agora, tipo, local);
     if (!local) {
@@ -86,6 +86,7 @@ Resultado fazer(const AppConfig& config, const QString& pastaEscolhida, NomesCop
         return {final, -1};
     }
     const QString temporario = NomesCopia::nomeTemporario(final);
+    const QString soma = SomaVerificacao::arquivoDaSoma(final);
     try {
         FbServico::copiar(banco, temporario, credenciais(config), linha, cancelar);
     } catch (...) {
@@ -93,8 +94,15 @@ Resultado fazer(const AppConfig& config, const QString& pastaEscolhida, NomesCop
         throw;
     }
     const qint64 tamanho = QFileInfo(temporario).size();
-    if (tamanho <= 0 || !QFile::rename(temporario, final)) {
+    // The checksum gets its name first: a copy with a final name always has
+    // its line beside it.
+    if (tamanho <= 0 || !SomaVerificacao::gravar(temporario, QFileInfo(final).fileName(), soma)) {
         QFile::remove(temporario);
+        throw DbError(QStringLiteral("Não foi possível gravar a soma de verificação da cópia em %1.").arg(pasta));
+    }
+    if (!QFile::rename(temporario, final)) {
+        QFile::remove(temporario);
+        QFile::remove(soma);
         throw DbError(QStringLiteral("Não foi possível dar o nome final à cópia em %1.").arg(pasta));
     }
     return {final, tamanho};

@@ -2,7 +2,8 @@
 // Making a backup of the session's database into a folder: the same steps
 // for the menu, the automatic copy at closing and the command-line tool.
 // The file is written under a temporary name and renamed only when the
-// engine has finished, so a file with a final name is always whole.
+// engine has finished, so a file with a final name is always whole; its
+// checksum goes beside it (backup/SomaVerificacao.h).
 
 #include "backup/FbServico.h"
 #include "backup/NomesCopia.h"
@@ -22,10 +23,12 @@ struct Resultado {
 // The engine credentials and database named by Config.ini.
 FbServico::Credenciais credenciais(const AppConfig& config);
 
-// Whether the files the engine writes for this database are files of this
-// machine (the embedded engine, or a server on this same machine), so that
-// they can be renamed, listed and measured here.
-bool arquivosNestaMaquina(const QString& banco);
+// Whether the database is a file this process's own engine opens (no server
+// named in it): only then are the files the engine writes this user's
+// files, which can be renamed, listed, measured and checked here. A server,
+// even one on this machine ("localhost:…"), writes its files as its own
+// user into its own folders.
+bool motorEmbarcado(const QString& banco);
 
 // Checks the folder (exists, is a folder, can be written, when it is on
 // this machine); throws DbError with the reason in Portuguese.

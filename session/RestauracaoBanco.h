@@ -3,10 +3,13 @@
 //   preparar: restores the file into a new database beside the current one,
 //     checks that it is Lumerio's, not of a newer structure, opens, and takes
 //     the structure upgrade; reads what it holds for the confirmation;
-//   concluir: refuses while another workstation uses the database, keeps the
-//     current database aside ("DADOS-antes-da-restauracao-<data>.FDB"), puts
-//     the new one in its place and reopens the connection.
-// Any failure leaves the current database as it was and says why (DbError).
+//   concluir: refuses while another workstation uses the database (asked
+//     again at the point of no return), keeps the current database aside
+//     ("DADOS-antes-da-restauracao-<data>.FDB"), puts the new one in its
+//     place and reopens the connection.
+// Any failure leaves the current database as it was, the session's
+// connection open on it, and says why (DbError). A copy whose checksum does
+// not match is refused as damaged before the engine reads it.
 // What preparar made and concluir didn't use is removed on destruction.
 
 #include "backup/FbServico.h"
@@ -47,10 +50,24 @@ public:
     static QString textoConfirmacao(const QDateTime& dataCopia);
     // The summary in plain words for the dialog and the tool.
     static QString textoResumo(const ResumoBanco& resumo);
+    // What the person should know about the copy read (a copy without a
+    // checksum); empty when nothing.
+    QString aviso() const { return m_aviso; }
+
+    // A restore over a server's database that a killed program left
+    // unfinished: puts the database kept before it back. Gives what to tell
+    // (empty when there was nothing to finish). Runs at start.
+    static QString retomarInterrompida(const AppConfig& config);
 
 private:
     void removerNovo();
+    // Other attachments to the current database (0 when it doesn't open).
+    qint64 outrasEstacoes();
     void verificarOutrasEstacoes();
+    // After a failed restore over a server's database: -1 when the database
+    // no longer opens whole, else how many others are attached to it.
+    qint64 bancoIntactoComOutras();
+    void reabrirSessao(bool reabrir) noexcept;
     void atualizarEstrutura();
     QString concluirLocal(const QDateTime& agora);
     QString concluirNoServidor(const QDateTime& agora, const FbServico::Linha& linha);
@@ -60,6 +77,7 @@ private:
     QString m_banco;
     QString m_novo;
     QString m_arquivo;
+    QString m_aviso;
     bool m_preparado = false;
     bool m_local = true;
 };

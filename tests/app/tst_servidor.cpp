@@ -17,6 +17,8 @@
 #include "data/SqlQuery.h"
 #include "tests/support/TestDatabase.h"
 #include "backup/NomesCopia.h"
+#include "session/ConfigCopia.h"
+#include "session/CopiaAutomatica.h"
 #include "session/CopiaSeguranca.h"
 #include "session/RestauracaoBanco.h"
 #include "ui/MessageService.h"
@@ -27,6 +29,7 @@
 #include <QHostInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -268,7 +271,7 @@ private Q_SLOTS:
         TestDatabase banco;
         const QString caminho = servidaPor(banco, QHostInfo::localHostName());
         const AppConfig config(banco.folder());
-        QVERIFY(!CopiaSeguranca::arquivosNestaMaquina(caminho));
+        QVERIFY(!CopiaSeguranca::motorEmbarcado(caminho));
         FbConnection sessao;
         conectar(sessao, caminho);
         sessao.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
@@ -326,6 +329,132 @@ private Q_SLOTS:
         QCOMPARE(QDir(banco.folder()).entryList({QStringLiteral("*.FDB")}, QDir::Files),
                  QStringList{QStringLiteral("DADOS.FDB")});
         sessao.close();
+    }
+
+    // The server on this very machine, named "localhost" or "127.0.0.1" (the
+    // form the README gives for the tool run on the server): the restore
+    // goes through the server like any other, even with what an earlier
+    // try left beside the database; nothing is created in the current
+    // folder, nothing is left beside the database; the automatic copy at
+    // closing is the server's business (nothing written, nothing claimed).
+    void servidorDestaMaquina_data()
+    {
+        QTest::addColumn<QString>("maquina");
+        QTest::newRow("localhost") << QStringLiteral("localhost");
+        QTest::newRow("127.0.0.1") << QStringLiteral("127.0.0.1");
+    }
+    void servidorDestaMaquina()
+    {
+        QFETCH(QString, maquina);
+        TestDatabase banco;
+        const QString caminho = servidaPor(banco, maquina);
+        const AppConfig config(banco.folder());
+        QTemporaryDir pastaAtual;
+        const QString antes = QDir::currentPath();
+        QDir::setCurrent(pastaAtual.path());
+        const auto volta = qScopeGuard([&antes] { QDir::setCurrent(antes); });
+
+        FbConnection sessao;
+        conectar(sessao, caminho);
+        sessao.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
+        QTemporaryDir pasta;
+        const auto copia = CopiaSeguranca::fazer(config, pasta.path(), NomesCopia::Tipo::Manual,
+                                                 QDateTime(QDate(2026, 12, 13), QTime(18, 30)));
+        QVERIFY(QFileInfo(copia.arquivo).size() > 0);
+        sessao.executeDirect(QStringLiteral("UPDATE CLIENTE SET FANTASIA = 'BRUNO' WHERE ID = 1"));
+        // What an interrupted earlier try left: a whole database under the
+        // restore's own name.
+        QVERIFY(QFile::copy(banco.path(), NomesCopia::nomeRestaurando(banco.path())));
+
+        RestauracaoBanco restauracao(config, &sessao);
+        QCOMPARE(restauracao.preparar(copia.arquivo).clientes, 1);
+        restauracao.concluir(QDateTime(QDate(2026, 12, 14), QTime(9, 15)));
+        QVERIFY(sessao.isOpen());
+        QCOMPARE(scalar(sessao, QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID = 1")).toString(),
+                 QStringLiteral("ANA"));
+        sessao.close();
+        QCOMPARE(QDir(pastaAtual.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(banco.folder()).entryList({QStringLiteral("*.FDB*")}, QDir::Files),
+                 QStringList{QStringLiteral("DADOS.FDB")});
+
+        QCOMPARE(CopiaAutomatica::aoFechar(config, QDateTime(QDate(2026, 12, 14), QTime(19, 0))),
+                 CopiaAutomatica::Resultado::NaoSeAplica);
+        QCOMPARE(QDir(pastaAtual.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A workstation that attaches while the current database is being
+    // copied aside: the restore stops at the point of no return, says so in
+    // Portuguese with the number of workstations, and the session is back
+    // on its database, unchanged.
+    void estacaoChegaDuranteARestauracao()
+    {
+        TestDatabase banco;
+        const QString caminho = servidaPor(banco, QHostInfo::localHostName());
+        const AppConfig config(banco.folder());
+        FbConnection sessao;
+        conectar(sessao, caminho);
+        sessao.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
+        QTemporaryDir pasta;
+        const auto copia = CopiaSeguranca::fazer(config, pasta.path(), NomesCopia::Tipo::Manual,
+                                                 QDateTime(QDate(2026, 12, 13), QTime(18, 30)));
+        sessao.executeDirect(QStringLiteral("UPDATE CLIENTE SET FANTASIA = 'BRUNO' WHERE ID = 1"));
+
+        RestauracaoBanco restauracao(config, &sessao);
+        restauracao.preparar(copia.arquivo);
+        FbConnection outraEstacao;
+        QString erro;
+        try {
+            restauracao.concluir(QDateTime(QDate(2026, 12, 14), QTime(9, 15)), [&](const QString&) {
+                if (!outraEstacao.isOpen())
+                    conectar(outraEstacao, caminho);
+            });
+        } catch (const DbError& e) {
+            erro = e.message();
+        }
+        QVERIFY(outraEstacao.isOpen());
+        QVERIFY2(erro.contains(QStringLiteral("aberto em outra estação (1 conexão)")), qPrintable(erro));
+        QVERIFY(sessao.isOpen());
+        QCOMPARE(scalar(sessao, QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID = 1")).toString(),
+                 QStringLiteral("BRUNO"));
+        QCOMPARE(scalar(outraEstacao, QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID = 1")).toString(),
+                 QStringLiteral("BRUNO"));
+        QVERIFY(ConfigCopia::restauracaoPendente(config).isEmpty());
+        outraEstacao.close();
+        sessao.close();
+    }
+
+    // A program killed while the copy was being restored over the server's
+    // database left a half database and the note of the one kept aside: the
+    // next start puts the kept one back, whole.
+    void restauracaoInterrompidaNaPartida()
+    {
+        TestDatabase banco;
+        const QString caminho = servidaPor(banco, QHostInfo::localHostName());
+        const AppConfig config(banco.folder());
+        {
+            FbConnection c;
+            conectar(c, caminho);
+            c.executeDirect(QStringLiteral("INSERT INTO CLIENTE (ID, FANTASIA) VALUES (1, 'ANA')"));
+        }
+        QTemporaryDir pasta;
+        const auto guardado = CopiaSeguranca::fazer(config, pasta.path(), NomesCopia::Tipo::Manual,
+                                                    QDateTime(QDate(2026, 12, 13), QTime(18, 30)));
+        ConfigCopia::registrarRestauracaoPendente(config, guardado.arquivo);
+        // The half database: whatever the killed restore had written.
+        QFile f(banco.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 3));
+        f.close();
+
+        const QString aviso = RestauracaoBanco::retomarInterrompida(config);
+        QVERIFY2(aviso.contains(QStringLiteral("foi reposto como estava antes")), qPrintable(aviso));
+        QVERIFY(ConfigCopia::restauracaoPendente(config).isEmpty());
+        FbConnection c;
+        conectar(c, caminho);
+        QCOMPARE(scalar(c, QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID = 1")).toString(),
+                 QStringLiteral("ANA"));
+        c.close();
+        QCOMPARE(RestauracaoBanco::retomarInterrompida(config), QString());
     }
 };
 

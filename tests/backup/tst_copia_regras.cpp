@@ -6,6 +6,10 @@
 #include "backup/ProgressoServico.h"
 #include "backup/RotacaoCopias.h"
 #include "backup/FbServico.h"
+#include "backup/SomaVerificacao.h"
+#include "data/DatabaseAddress.h"
+#include "data/FbConnection.h"
+#include "session/CopiaSeguranca.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -68,6 +72,11 @@ private Q_SLOTS:
         QTest::newRow("porta") << "servidor/3051:/caminho/DADOS.FDB" << "servidor/3051" << "/caminho/DADOS.FDB";
         QTest::newRow("inet") << "inet://servidor:3051//caminho/DADOS.FDB" << "inet://servidor:3051"
                               << "/caminho/DADOS.FDB";
+        QTest::newRow("localhost e porta") << "localhost/3391:/srv/DADOS.FDB" << "localhost/3391" << "/srv/DADOS.FDB";
+        QTest::newRow("127.0.0.1") << " 127.0.0.1:/srv/DADOS.FDB " << "127.0.0.1" << "/srv/DADOS.FDB";
+        QTest::newRow("ipv6 e porta") << "[::1]/3050:/srv/DADOS.FDB" << "[::1]/3050" << "/srv/DADOS.FDB";
+        QTest::newRow("letra de unidade") << "C:\\Dados\\DADOS.FDB" << "" << "C:\\Dados\\DADOS.FDB";
+        QTest::newRow("dois-pontos numa pasta") << "/srv/a:b/DADOS.FDB" << "" << "/srv/a:b/DADOS.FDB";
     }
     void destinos()
     {
@@ -77,6 +86,34 @@ private Q_SLOTS:
         const FbServico::Destino d = FbServico::destinoDe(banco);
         QCOMPARE(d.servidor, servidor);
         QCOMPARE(d.caminho, caminho);
+    }
+
+    // A server is a server whatever it is called: its files are the
+    // server's (written as its own user), never this process's; only a
+    // plain path is the embedded engine's. One reading of the string gives
+    // the same server back with another path on it.
+    void servidorComQualquerNome_data()
+    {
+        QTest::addColumn<QString>("banco");
+        QTest::addColumn<bool>("embarcado");
+        QTest::addColumn<QString>("vizinho");
+        QTest::newRow("arquivo") << "/home/ana/DADOS.FDB" << true << "/home/ana/X.FDB";
+        QTest::newRow("relativo") << "DADOS/DADOS.FDB" << true << "/home/ana/X.FDB";
+        QTest::newRow("letra de unidade") << "C:\\Dados\\DADOS.FDB" << true << "/home/ana/X.FDB";
+        QTest::newRow("localhost") << "localhost:/srv/DADOS.FDB" << false << "localhost:/home/ana/X.FDB";
+        QTest::newRow("localhost e porta") << "localhost/3391:/srv/DADOS.FDB" << false << "localhost/3391:/home/ana/X.FDB";
+        QTest::newRow("127.0.0.1 e porta") << "127.0.0.1/3391:/srv/DADOS.FDB" << false << "127.0.0.1/3391:/home/ana/X.FDB";
+        QTest::newRow("nome da máquina") << "caixa-01:/srv/DADOS.FDB" << false << "caixa-01:/home/ana/X.FDB";
+        QTest::newRow("inet") << "inet://localhost:3391//srv/DADOS.FDB" << false << "inet://localhost:3391//home/ana/X.FDB";
+    }
+    void servidorComQualquerNome()
+    {
+        QFETCH(QString, banco);
+        QFETCH(bool, embarcado);
+        QFETCH(QString, vizinho);
+        QCOMPARE(CopiaSeguranca::motorEmbarcado(banco), embarcado);
+        QCOMPARE(FbConnection::namesLocalFile(banco), embarcado);
+        QCOMPARE(DatabaseAddress::parse(banco).withPath(QStringLiteral("/home/ana/X.FDB")), vizinho);
     }
 
     // A year of closings, one or two a day, with the rotation after each
@@ -104,16 +141,22 @@ private Q_SLOTS:
                 const QDateTime agora(dia, hora);
                 if (!RotacaoCopias::copiaAutomaticaVencida(pasta.path(), agora))
                     continue;
-                QVERIFY(QFile(pasta.filePath(NomesCopia::nomeArquivo(agora, NomesCopia::Tipo::Automatica)))
-                            .open(QIODevice::WriteOnly));
+                const QString nova = NomesCopia::nomeArquivo(agora, NomesCopia::Tipo::Automatica);
+                QVERIFY(QFile(pasta.filePath(nova)).open(QIODevice::WriteOnly));
+                QVERIFY(QFile(pasta.filePath(SomaVerificacao::arquivoDaSoma(nova))).open(QIODevice::WriteOnly));
                 ++feitas;
                 RotacaoCopias::aplicar(pasta.path(), dia);
-                const int automaticas = int(QDir(pasta.path()).entryList({QStringLiteral("LUMERIO-AUTO-2*")}).size());
+                const int automaticas = int(QDir(pasta.path()).entryList({QStringLiteral("LUMERIO-AUTO-2*.fbk")}).size());
                 QVERIFY2(automaticas <= RotacaoCopias::DiasGuardados + RotacaoCopias::MesesGuardados,
                          qPrintable(agora.toString()));
             }
         }
         QCOMPARE(feitas, 365 - 52); // one per day, Sundays closed
+        // A checksum left alone by a copy removed by hand goes too; one of a
+        // hand-made copy stays.
+        QVERIFY(QFile(pasta.filePath(QStringLiteral("LUMERIO-AUTO-2026-12-20-1200.fbk.sha256"))).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(pasta.filePath(QStringLiteral("LUMERIO-2026-01-05-1000.fbk.sha256"))).open(QIODevice::WriteOnly));
+        RotacaoCopias::aplicar(pasta.path(), QDate(2026, 12, 31));
         QStringList esperadas;
         // The last seven days with a copy (Sunday 27/12 has none).
         for (const int d : {24, 25, 26, 28, 29, 30, 31})
@@ -125,7 +168,9 @@ private Q_SLOTS:
                 ultimo = ultimo.addDays(-1);
             esperadas << NomesCopia::nomeArquivo(QDateTime(ultimo, QTime(12, 0)), NomesCopia::Tipo::Automatica);
         }
-        esperadas << aMao;
+        for (const QString& e : QStringList(esperadas))
+            esperadas << SomaVerificacao::arquivoDaSoma(e);
+        esperadas << aMao << QStringLiteral("LUMERIO-2026-01-05-1000.fbk.sha256");
         esperadas.sort();
         QStringList restantes = QDir(pasta.path()).entryList(QDir::Files);
         restantes.sort();

@@ -13,10 +13,12 @@
 #include "backup/NomesCopia.h"
 #include "session/AppConfig.h"
 #include "session/ConfigCopia.h"
+#include "session/IniFile.h"
 #include "session/CopiaAutomatica.h"
 #include "session/CopiaSeguranca.h"
 #include "session/RestauracaoBanco.h"
 #include "session/Tdm.h"
+#include "session/VersaoEstrutura.h"
 #include "data/ClientDataSet.h"
 #include "data/DbError.h"
 #include "data/Provider.h"
@@ -59,6 +61,30 @@ private:
     AppConfig& config() { return s->dm().config(); }
     FbConnection& viva() { return s->connection(); }
     QStringList arquivosDaPasta(const QString& p) const { return QDir(p).entryList(QDir::Files); }
+    // A copy's file and its checksum beside it.
+    static QStringList arquivosDaCopia(const QString& c)
+    {
+        return {QFileInfo(c).fileName(), QFileInfo(c).fileName() + QStringLiteral(".sha256")};
+    }
+    // A copy of the good backup with `trocar` applied to its bytes, with or
+    // without the good backup's checksum beside it.
+    static QString alterada(const QString& original, const QString& pastaDestino, bool comSoma,
+                            const std::function<void(QByteArray&)>& trocar)
+    {
+        QFile f(original);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = f.readAll();
+        trocar(bytes);
+        const QString destino = QDir(pastaDestino).filePath(QFileInfo(original).fileName());
+        QFile d(destino);
+        if (!d.open(QIODevice::WriteOnly) || d.write(bytes) != bytes.size())
+            return {};
+        d.close();
+        if (comSoma && !QFile::copy(original + QStringLiteral(".sha256"), destino + QStringLiteral(".sha256")))
+            return {};
+        return destino;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -66,12 +92,15 @@ private Q_SLOTS:
         s = std::make_unique<TestSession>(Agora);
         CopiaFixture::preencher(*s);
         contagemViva = CopiaFixture::contagens(viva());
+        // The structure a copy may have at most is where this program's
+        // upgrade brings a database.
+        QCOMPARE(scalar(viva(), QStringLiteral("SELECT MAX(DATA) FROM UPDATES")).toDate(), VersaoEstrutura::conhecida());
         const auto r = CopiaSeguranca::fazer(config(), pasta.path(), NomesCopia::Tipo::Manual, Agora);
         copia = r.arquivo;
         QCOMPARE(QFileInfo(copia).fileName(), QStringLiteral("LUMERIO-2026-12-13-1830.fbk"));
         QCOMPARE(r.tamanho, QFileInfo(copia).size());
         QVERIFY(r.tamanho > 0);
-        QCOMPARE(arquivosDaPasta(pasta.path()), QStringList{QFileInfo(copia).fileName()});
+        QCOMPARE(arquivosDaPasta(pasta.path()), arquivosDaCopia(copia));
     }
     void cleanupTestCase() { s.reset(); }
 
@@ -113,7 +142,88 @@ private Q_SLOTS:
             caminho = copia;
         const QString erro = erroDe([&] { CopiaSeguranca::fazer(config(), caminho, NomesCopia::Tipo::Manual, Agora); });
         QVERIFY2(erro.contains(mensagem), qPrintable(erro));
-        QCOMPARE(arquivosDaPasta(pasta.path()), QStringList{QFileInfo(copia).fileName()});
+        QCOMPARE(arquivosDaPasta(pasta.path()), arquivosDaCopia(copia));
+    }
+
+    // A copy that changed after it was written (a byte on a pendrive, a
+    // file cut short, a block of zeros) is refused in Portuguese, saying
+    // what is wrong, before anything is restored; a plain gbak copy
+    // (no checksum beside it) whose content is damaged is refused in
+    // Portuguese too, and a whole one is read with a warning.
+    void copiaAlterada_data()
+    {
+        QTest::addColumn<bool>("comSoma");
+        QTest::addColumn<int>("alteracao");
+        QTest::addColumn<QString>("mensagem");
+        // 0 a name changed inside, 1 zeros in the middle, 2 cut in half, 3 nothing
+        QTest::newRow("nome trocado, com soma") << true << 0 << "danificada";
+        QTest::newRow("zeros, com soma") << true << 1 << "danificada";
+        QTest::newRow("cortada, com soma") << true << 2 << "danificada";
+        QTest::newRow("zeros, sem soma") << false << 1 << "danificada";
+        QTest::newRow("cortada, sem soma") << false << 2 << "incompleta";
+        QTest::newRow("inteira, sem soma") << false << 3 << "";
+    }
+    void copiaAlterada()
+    {
+        QFETCH(bool, comSoma);
+        QFETCH(int, alteracao);
+        QFETCH(QString, mensagem);
+        QTemporaryDir d;
+        const QString arquivo = alterada(copia, d.path(), comSoma, [&](QByteArray& b) {
+            if (alteracao == 0) {
+                const qsizetype i = b.indexOf("BRUNO B");
+                QVERIFY(i > 0);
+                b[i + 6] = 'C';
+            } else if (alteracao == 1) {
+                for (qsizetype i = b.size() / 3; i < b.size() / 3 + 4096; ++i)
+                    b[i] = 0;
+            } else if (alteracao == 2) {
+                b.truncate(b.size() / 2);
+            }
+        });
+        QVERIFY(!arquivo.isEmpty());
+        RestauracaoBanco r(config(), &viva());
+        const QString erro = erroDe([&] { r.preparar(arquivo); });
+        if (mensagem.isEmpty()) {
+            QCOMPARE(erro, QString());
+            QVERIFY2(r.aviso().contains(QStringLiteral("não tem soma de verificação")), qPrintable(r.aviso()));
+            return;
+        }
+        QVERIFY2(erro.contains(mensagem), qPrintable(erro));
+        // Said in Portuguese: none of the engine's English.
+        for (const char* ingles : {"record", "truncated", "Exiting", "backup", "error", "file"})
+            QVERIFY2(!erro.contains(QLatin1String(ingles), Qt::CaseInsensitive), qPrintable(erro));
+        QVERIFY(viva().isOpen());
+        QCOMPARE(CopiaFixture::contagens(viva()), contagemViva);
+        QVERIFY(!QFileInfo::exists(NomesCopia::nomeRestaurando(s->database().path())));
+    }
+
+    // The tool run from a terminal on a copy cut short: a message in
+    // Portuguese and an end, never the engine's question for another file.
+    void ferramentaNoTerminal()
+    {
+        QTemporaryDir d;
+        const QString cortada = alterada(copia, d.path(), false, [](QByteArray& b) { b.truncate(b.size() / 2); });
+        viva().close();
+        const auto reabrir = qScopeGuard([this] { viva().open(); });
+        QProcess terminal;
+        terminal.setProcessChannelMode(QProcess::MergedChannels);
+        // `script` gives the tool a terminal of its own, as a person's.
+        terminal.start(QStringLiteral("script"),
+                       {QStringLiteral("-qec"),
+                        QStringLiteral("'%1' --config '%2' --restaurar '%3'")
+                            .arg(QStringLiteral(LUMERIO_COPIA_BIN), config().path(), cortada),
+                        QStringLiteral("/dev/null")});
+        QVERIFY(terminal.waitForStarted());
+        const bool terminou = terminal.waitForFinished(30000);
+        if (!terminou)
+            terminal.kill();
+        const QString saida = QString::fromUtf8(terminal.readAll());
+        QVERIFY2(terminou, qPrintable(saida));
+        QVERIFY2(saida.contains(QStringLiteral("incompleta")), qPrintable(saida));
+        QVERIFY2(!saida.contains(QStringLiteral("Press return")) && !saida.contains(QStringLiteral("Name:")),
+                 qPrintable(saida));
+        QVERIFY(terminal.exitCode() != 0);
     }
 
     // Cancelled at its first line: an error that says so, and no file at all.
@@ -191,6 +301,18 @@ private Q_SLOTS:
         const QString erro = erroDe([&] { r.preparar(futura); });
         QVERIFY2(erro.contains(QStringLiteral("versão mais nova")), qPrintable(erro));
         QVERIFY(!QFileInfo::exists(NomesCopia::nomeRestaurando(s->database().path())));
+
+        // The same at a start whose database file is gone (a new computer
+        // with an older program): refused, and no database is left behind.
+        QTemporaryDir semBanco;
+        const QString banco = QDir(semBanco.path()).filePath(QStringLiteral("DADOS/DADOS.FDB"));
+        IniFile::write(AppConfig(semBanco.path()).path(), AppConfig::Section, AppConfig::DatabaseKey, banco);
+        const AppConfig outra(semBanco.path());
+        RestauracaoBanco naPartida(outra, nullptr);
+        const QString recusa = erroDe([&] { naPartida.preparar(futura); });
+        QVERIFY2(recusa.contains(QStringLiteral("versão mais nova")), qPrintable(recusa));
+        QVERIFY(!QFileInfo::exists(banco));
+        QCOMPARE(QDir(QFileInfo(banco).absolutePath()).entryList(QDir::Files), QStringList());
     }
 
     // Another connection on the database: the restore is refused, naming why.
@@ -267,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(CopiaAutomatica::aoFechar(config(), Agora), CopiaAutomatica::Resultado::Feita);
         QVERIFY(!QFileInfo::exists(velho));
         QVERIFY(QFile::remove(recente));
-        QCOMPARE(arquivosDaPasta(copias), QStringList{QStringLiteral("LUMERIO-AUTO-2026-12-13-1830.fbk")});
+        QCOMPARE(arquivosDaPasta(copias), arquivosDaCopia(QStringLiteral("LUMERIO-AUTO-2026-12-13-1830.fbk")));
         QCOMPARE(CopiaAutomatica::aoFechar(config(), Agora.addSecs(3 * 3600)), CopiaAutomatica::Resultado::NaoVencida);
         QCOMPARE(CopiaAutomatica::avisoPendente(config()), QString());
 

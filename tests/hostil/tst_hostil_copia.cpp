@@ -74,9 +74,12 @@ private Q_SLOTS:
         QCOMPARE(caixas.shown().size(), 1);
         QVERIFY2(caixas.lastText().contains(resposta), qPrintable(caixas.lastText().left(300)));
         if (cria) {
+            // The copy and its checksum, under names the folder's own
+            // characters never changed.
             const QStringList arquivos = fbkSob(caminho);
-            QCOMPARE(arquivos.size(), 1);
+            QCOMPARE(arquivos.size(), 2);
             QVERIFY(arquivos.first().endsWith(QLatin1String(".fbk")));
+            QCOMPARE(arquivos.last(), arquivos.first() + QStringLiteral(".sha256"));
             if (copiaBoa.isEmpty())
                 copiaBoa = QDir(caminho).filePath(arquivos.first());
             QVERIFY(!QFileInfo::exists(raiz.filePath(QStringLiteral("x"))));

@@ -7,6 +7,7 @@
 #include "tests/backup/CopiaFixture.h"
 
 #include "maintenance/TfrmCopiaSeguranca.h"
+#include "backup/NomesCopia.h"
 #include "maintenance/RestauracaoNaPartida.h"
 #include "maintenance/TfrmRestaurarCopia.h"
 #include "session/AppConfig.h"
@@ -49,6 +50,27 @@ private Q_SLOTS:
         CopiaFixture::preencher(*s);
     }
     void cleanupTestCase() { s.reset(); }
+
+    // The first day: no folder chosen yet and no "copias" beside the
+    // database. The window proposes a folder that exists, and "Fazer Cópia"
+    // works as proposed.
+    void primeiraCopiaNaPastaProposta()
+    {
+        QVERIFY(ConfigCopia::pasta(s->dm().config()).isEmpty());
+        const QString copias = NomesCopia::pastaPadrao(s->database().path());
+        QVERIFY(!QFileInfo::exists(copias));
+        RecordingMessageService caixas;
+        TfrmCopiaSeguranca tela;
+        tela.show();
+        const QString proposta = gui::child<QLineEdit>(&tela, "edtPasta")->text();
+        QCOMPARE(proposta, copias);
+        QVERIFY(QFileInfo(proposta).isDir());
+        gui::click(gui::child<QPushButton>(&tela, "btnCopiar"));
+        QCOMPARE(caixas.shown().size(), 1);
+        QVERIFY2(caixas.lastText().startsWith(QStringLiteral("Cópia de segurança gravada em:\n") + proposta),
+                 qPrintable(caixas.lastText()));
+        ConfigCopia::lembrarPasta(s->dm().config(), QString());
+    }
 
     void fazerCopia()
     {
@@ -167,6 +189,26 @@ private Q_SLOTS:
         QVERIFY(modulo.DataModuleCreate());
         QCOMPARE(CopiaFixture::contagens(*modulo.Conexao), CopiaFixture::contagens(s->connection()));
         QCOMPARE(modulo.cdsEmpresa->rowCount(), 1);
+    }
+
+    // A copy without its checksum beside it (made by gbak, or copied alone):
+    // read, with the warning under what it holds.
+    void copiaSemSomaAvisa()
+    {
+        QTemporaryDir d;
+        const QString sozinha = d.filePath(QFileInfo(copia).fileName());
+        QVERIFY(QFile::copy(copia, sozinha));
+        RecordingMessageService caixas;
+        TfrmRestaurarCopia tela;
+        tela.show();
+        gui::retype(gui::child<QLineEdit>(&tela, "edtArquivo"), sozinha);
+        gui::click(gui::child<QPushButton>(&tela, "btnLer"));
+        QVERIFY2(caixas.shown().isEmpty(), qPrintable(caixas.lastText()));
+        const QString resumo = gui::child<QLabel>(&tela, "lblResumo")->text();
+        QVERIFY2(resumo.contains(QStringLiteral("Clientes: 2")) && resumo.contains(QStringLiteral("não tem soma de verificação")),
+                 qPrintable(resumo));
+        QVERIFY(gui::child<QPushButton>(&tela, "btnRestaurar")->isEnabled());
+        foto(&tela, "restaurar-sem-soma.png");
     }
 
     // Closing the window while nothing runs closes it; a different name in

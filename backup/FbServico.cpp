@@ -5,7 +5,6 @@
 #include "data/FbConnection.h"
 #include "data/MotorEmbarcado.h"
 
-#include <QFile>
 #include <QStringList>
 #include <firebird/Interface.h>
 
@@ -23,14 +22,27 @@ namespace {
 
 enum class Acao { Copia, Restauracao };
 
-// Gives the next bytes of a backup (at most `maximo`); 0 at its end.
-using Fonte = std::function<qint64(char* destino, qint64 maximo)>;
-
 // The engine is shut down at the end of the application (MotorEmbarcado),
 // so a service still closing its files is waited for in order.
 IMaster* master()
 {
     return MotorEmbarcado::master();
+}
+
+// The embedded engine's restore asks for "the next volume" of a cut file on
+// this process's standard input, and would wait there for a person at a
+// terminal. Nothing in Lumerio reads it: it is pointed at /dev/null once.
+void semEntradaPadrao()
+{
+    static const bool feito = [] {
+        const int nulo = ::open("/dev/null", O_RDONLY);
+        if (nulo >= 0) {
+            ::dup2(nulo, STDIN_FILENO);
+            ::close(nulo);
+        }
+        return true;
+    }();
+    (void)feito;
 }
 
 QString textoDoErro(const FbException& e)
@@ -135,14 +147,11 @@ public:
     Servico& operator=(const Servico&) = delete;
 
     // Starts the action the builder describes and reads its lines until the
-    // end, the first error, or a cancellation. `fonte` hands over the
-    // backup's bytes when the engine reads them from this process instead
-    // of opening a file.
+    // end, the first error, or a cancellation.
     // `marcaDeFim`: the line the engine writes when the work got to its
     // end. A restore of a cut file ends without an error, but without it.
     void executar(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar, const Linha& linha,
-                  const std::atomic_bool* cancelar, const QString& marcaDeFim, const QString& semFim,
-                  const Fonte& fonte = {})
+                  const std::atomic_bool* cancelar, const QString& marcaDeFim, const QString& semFim)
     {
         ThrowStatusWrapper st(master()->getStatus());
         IXpbBuilder* spb = nullptr;
@@ -161,7 +170,7 @@ public:
                     if (linha)
                         linha(texto);
                 },
-                cancelar, fonte);
+                cancelar);
             if (!chegouAoFim)
                 throw DbError(semFim);
         } catch (const FbException& e) {
@@ -179,17 +188,13 @@ public:
     }
 
 private:
-    void lerAteOFim(ThrowStatusWrapper& st, const Linha& linha, const std::atomic_bool* cancelar, const Fonte& fonte)
+    void lerAteOFim(ThrowStatusWrapper& st, const Linha& linha, const std::atomic_bool* cancelar)
     {
         // A one-second wait per question, so that a cancellation is seen
         // even while the engine is quiet on a large table.
-        const unsigned char espera[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
-        const unsigned char pedidoLinhas[] = {isc_info_svc_line};
-        const unsigned char pedidoComEntrada[] = {isc_info_svc_line, isc_info_svc_stdin};
+        const unsigned char envio[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
+        const unsigned char pedido[] = {isc_info_svc_line};
         std::vector<unsigned char> buffer(16384);
-        std::vector<unsigned char> envio(std::begin(espera), std::end(espera));
-        unsigned pedidoDeBytes = 0;
-        bool fimDaFonte = false;
         for (;;) {
             if (cancelar && cancelar->load()) {
                 // Leaving the service while it runs makes the engine stop it
@@ -203,29 +208,8 @@ private:
                 st2.dispose();
                 throw DbError(textoCancelado());
             }
-            envio.assign(std::begin(espera), std::end(espera));
-            if (pedidoDeBytes > 0) {
-                // The bytes the engine asked for; none at all once the file
-                // is over, which the engine takes as the end of the backup
-                // (and reports, instead of asking a person for another file).
-                std::vector<char> dados(std::min(pedidoDeBytes, 32000u));
-                const qint64 lidos = fimDaFonte ? 0 : fonte(dados.data(), qint64(dados.size()));
-                if (lidos <= 0)
-                    fimDaFonte = true;
-                const unsigned n = lidos > 0 ? unsigned(lidos) : 0u;
-                envio.push_back(isc_info_svc_line);
-                envio.push_back(static_cast<unsigned char>(n & 0xFF));
-                envio.push_back(static_cast<unsigned char>(n >> 8));
-                envio.insert(envio.end(), dados.begin(), dados.begin() + n);
-                pedidoDeBytes = 0;
-            }
-            envio.push_back(isc_info_end);
-            if (fonte)
-                m_servico->query(&st, unsigned(envio.size()), envio.data(), sizeof pedidoComEntrada,
-                                 pedidoComEntrada, unsigned(buffer.size()), buffer.data());
-            else
-                m_servico->query(&st, unsigned(envio.size()), envio.data(), sizeof pedidoLinhas, pedidoLinhas,
-                                 unsigned(buffer.size()), buffer.data());
+            m_servico->query(&st, sizeof envio, envio, sizeof pedido, pedido, unsigned(buffer.size()),
+                             buffer.data());
             const unsigned char* p = buffer.data();
             const unsigned char* fim = p + buffer.size();
             bool linhaVazia = false;
@@ -240,9 +224,6 @@ private:
                     else if (linha)
                         linha(QString::fromUtf8(reinterpret_cast<const char*>(p), tamanho).trimmed());
                     p += tamanho;
-                } else if (tag == isc_info_svc_stdin) {
-                    pedidoDeBytes = unsigned(p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24));
-                    p += 4;
                 } else if (tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
                     // The wait ran out with nothing to say: an empty line
                     // then is not the end of the output.
@@ -253,7 +234,7 @@ private:
                     break;
                 }
             }
-            if (linhaVazia && !semDadosAinda && pedidoDeBytes == 0)
+            if (linhaVazia && !semDadosAinda)
                 break;
         }
         esperarTerminar(st);
@@ -321,27 +302,19 @@ void restaurar(const QString& arquivo, const QString& banco, bool substituir, co
 {
     const DatabaseAddress endereco = DatabaseAddress::parse(banco);
     const Destino d = destinoDe(banco);
-    // This process's engine gets the file's bytes from here: a file that
-    // ends too early is then an error, never the engine's question for "the
-    // next volume" on the terminal. A server opens its own file.
-    QFile arquivoLocal(arquivo);
-    Fonte fonte;
-    if (d.servidor.isEmpty()) {
-        if (!arquivoLocal.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("não foi possível abrir o arquivo da cópia (%1)").arg(arquivoLocal.errorString()));
-        fonte = [&arquivoLocal](char* destino, qint64 maximo) { return arquivoLocal.read(destino, maximo); };
-    }
+    if (d.servidor.isEmpty())
+        semEntradaPadrao();
     Servico servico(endereco, credenciais, Acao::Restauracao);
     servico.executar(
         [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
             spb->insertTag(&st, isc_action_svc_restore);
-            spb->insertString(&st, isc_spb_bkp_file, fonte ? "stdin" : arquivo.toUtf8().constData());
+            spb->insertString(&st, isc_spb_bkp_file, arquivo.toUtf8().constData());
             spb->insertString(&st, isc_spb_dbname, d.caminho.toUtf8().constData());
             spb->insertInt(&st, isc_spb_options, substituir ? isc_spb_res_replace : isc_spb_res_create);
             spb->insertTag(&st, isc_spb_verbose);
         },
         linha, cancelar, QStringLiteral("finishing, closing, and going home"),
-        QStringLiteral("a cópia de segurança está incompleta ou danificada (a restauração não chegou ao fim)"), fonte);
+        QStringLiteral("a cópia de segurança está incompleta ou danificada (a restauração não chegou ao fim)"));
 }
 
 } // namespace FbServico

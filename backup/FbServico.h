@@ -36,9 +36,7 @@ void copiar(const QString& banco, const QString& arquivo, const Credenciais& cre
             const std::atomic_bool* cancelar = nullptr);
 
 // Restores `arquivo` into the new database `banco` (refused when a file
-// exists there), or over it when `substituir`. For the embedded engine this
-// process reads the file and hands its bytes over, so a file that ends too
-// early is refused as incomplete and nothing waits for a terminal.
+// exists there), or over it when `substituir`.
 void restaurar(const QString& arquivo, const QString& banco, bool substituir, const Credenciais& credenciais,
                const Linha& linha, const std::atomic_bool* cancelar = nullptr);
 

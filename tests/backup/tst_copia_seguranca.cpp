@@ -198,12 +198,13 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(NomesCopia::nomeRestaurando(s->database().path())));
     }
 
-    // The tool run from a terminal on a copy cut short: a message in
-    // Portuguese and an end, never the engine's question for another file.
+    // The tool run from a terminal on a copy cut short (its checksum beside
+    // it): a message in Portuguese and an end, never the engine's question
+    // for another file.
     void ferramentaNoTerminal()
     {
         QTemporaryDir d;
-        const QString cortada = alterada(copia, d.path(), false, [](QByteArray& b) { b.truncate(b.size() / 2); });
+        const QString cortada = alterada(copia, d.path(), true, [](QByteArray& b) { b.truncate(b.size() / 2); });
         viva().close();
         const auto reabrir = qScopeGuard([this] { viva().open(); });
         QProcess terminal;
@@ -220,7 +221,7 @@ private Q_SLOTS:
             terminal.kill();
         const QString saida = QString::fromUtf8(terminal.readAll());
         QVERIFY2(terminou, qPrintable(saida));
-        QVERIFY2(saida.contains(QStringLiteral("incompleta")), qPrintable(saida));
+        QVERIFY2(saida.contains(QStringLiteral("danificada")), qPrintable(saida));
         QVERIFY2(!saida.contains(QStringLiteral("Press return")) && !saida.contains(QStringLiteral("Name:")),
                  qPrintable(saida));
         QVERIFY(terminal.exitCode() != 0);

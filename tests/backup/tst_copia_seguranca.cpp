@@ -117,7 +117,9 @@ private Q_SLOTS:
         QCOMPARE(CopiaFixture::tabelas(c), tabelas);
         for (const QString& t : tabelas) {
             const QStringList originais = CopiaFixture::linhas(viva(), t);
-            QVERIFY2(!originais.isEmpty() || t == QLatin1String("UPDATES") || t.startsWith(QLatin1String("CAIXA")),
+            QVERIFY2(!originais.isEmpty() || t == QLatin1String("UPDATES") || t.startsWith(QLatin1String("CAIXA"))
+                         // the agenda's lock rows only exist once a professional is booked
+                         || t == QLatin1String("AGENDA_TRAVA"),
                      qPrintable(QStringLiteral("a tabela %1 não tem linhas no teste").arg(t)));
             QCOMPARE(CopiaFixture::linhas(c, t), originais);
         }

@@ -16,7 +16,6 @@
 #include "data/MotorEmbarcado.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
@@ -56,17 +55,6 @@ Pedido lerArgumentos(const QStringList& args)
     return p;
 }
 
-// The folder of Config.ini, from the file's path or the folder itself.
-QString pastaDaConfiguracao(const QString& config)
-{
-    const QFileInfo info(config);
-    if (info.isDir())
-        return info.absoluteFilePath();
-    if (info.fileName().compare(QLatin1String("Config.ini"), Qt::CaseInsensitive) != 0)
-        return {};
-    return info.absolutePath();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,13 +72,10 @@ int main(int argc, char** argv)
     // The same Config.ini the program uses: beside it when portable, in the
     // user's data folder when installed.
     QCoreApplication::setApplicationName(QStringLiteral("Lumerio"));
-    QString pasta = AppPaths::current().dataFolder;
-    if (!pedido.config.isEmpty()) {
-        pasta = pastaDaConfiguracao(pedido.config);
-        if (pasta.isEmpty()) {
-            err << "Erro: o arquivo de configuração deve se chamar Config.ini: " << pedido.config << "\n";
-            return 2;
-        }
+    const QString pasta = AppPaths::toolConfigFolder(pedido.config);
+    if (pasta.isEmpty()) {
+        err << "Erro: o arquivo de configuração deve se chamar Config.ini: " << pedido.config << "\n";
+        return 2;
     }
     const AppConfig config(pasta);
     if (!config.exists()) {

@@ -9,6 +9,7 @@
 
 #include "db/EstruturaImportacao.h"
 #include "data/FbConnection.h"
+#include "data/MotorEmbarcado.h"
 #include "import/GravacaoImportacao.h"
 #include "import/LeitorArquivo.h"
 #include "session/AppConfig.h"
@@ -77,16 +78,6 @@ Pedido lerArgumentos(const QStringList& args)
     return p;
 }
 
-QString pastaDaConfiguracao(const QString& config)
-{
-    const QFileInfo info(config);
-    if (info.isDir())
-        return info.absoluteFilePath();
-    if (info.fileName().compare(QLatin1String("Config.ini"), Qt::CaseInsensitive) != 0)
-        return {};
-    return info.absolutePath();
-}
-
 // Applies "COLUNA=CAMPO" to the guessed map; the reason when it can't.
 QString aplicarMapa(Cadastro c, const QStringList& cabecalho, const QString& regra, QStringList& mapa)
 {
@@ -121,6 +112,8 @@ QString aplicarMapa(Cadastro c, const QStringList& cabecalho, const QString& reg
 
 int main(int argc, char** argv)
 {
+    MotorEmbarcado::preparar();
+    // The engine is shut down when `app` goes, after everything below.
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -131,13 +124,10 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication::setApplicationName(QStringLiteral("Lumerio"));
-    QString pasta = AppPaths::current().dataFolder;
-    if (!pedido.config.isEmpty()) {
-        pasta = pastaDaConfiguracao(pedido.config);
-        if (pasta.isEmpty()) {
-            err << "Erro: o arquivo de configuração deve se chamar Config.ini: " << pedido.config << "\n";
-            return 2;
-        }
+    const QString pasta = AppPaths::toolConfigFolder(pedido.config);
+    if (pasta.isEmpty()) {
+        err << "Erro: o arquivo de configuração deve se chamar Config.ini: " << pedido.config << "\n";
+        return 2;
     }
     const AppConfig config(pasta);
     if (!config.exists()) {

@@ -35,4 +35,16 @@ Layout current()
                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
+QString toolConfigFolder(const QString& configArg)
+{
+    if (configArg.isEmpty())
+        return current().dataFolder;
+    const QFileInfo info(configArg);
+    if (info.isDir())
+        return info.absoluteFilePath();
+    if (info.fileName().compare(QLatin1String("Config.ini"), Qt::CaseInsensitive) != 0)
+        return {};
+    return info.absolutePath();
+}
+
 } // namespace AppPaths

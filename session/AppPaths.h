@@ -30,4 +30,10 @@ QString shareFromBin();
 // of the running application (its name must be set).
 Layout current();
 
+// The Config.ini folder a command-line tool works with: the one the program
+// uses when `configArg` is empty, else the folder `configArg` names (a folder,
+// or a file that must be called Config.ini). Empty when `configArg` names
+// another file.
+QString toolConfigFolder(const QString& configArg);
+
 } // namespace AppPaths

@@ -20,6 +20,7 @@
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
 
+#include "maintenance/TfrmConexaoBanco.h"
 #include "maintenance/TfrmCopiaSeguranca.h"
 #include "maintenance/TfrmRestaurarCopia.h"
 
@@ -83,6 +84,7 @@ const QVector<Entry>& entries()
         {"acCadastroDeUsuarios", modal<TfrmUsuario>("Erro ao abrir Cadastro de Usuários: ")},
         {"acFazerCopia", modal<TfrmCopiaSeguranca>("Erro ao abrir a Cópia de Segurança: ")},
         {"acRestaurarCopia", modal<TfrmRestaurarCopia>("Erro ao abrir a Restauração de Cópia: ")},
+        {"acConexaoBanco", modal<TfrmConexaoBanco>("Erro ao abrir a Conexão com o banco de dados: ")},
     };
     return list;
 }

@@ -5,6 +5,7 @@
 #include "data/FbConnection.h"
 #include "data/MotorEmbarcado.h"
 
+#include <QFile>
 #include <QStringList>
 #include <firebird/Interface.h>
 
@@ -187,7 +188,124 @@ public:
         st.dispose();
     }
 
+    // Starts the action and trades its bytes with this process: `entrada`
+    // gives the next bytes the engine asks for (a backup being restored;
+    // 0 at its end), `saida` takes the bytes it writes (a backup being
+    // made). Verbose lines, when asked for, reach `linha`.
+    using Entrada = std::function<qint64(char* destino, qint64 maximo)>;
+    using Saida = std::function<void(const char* dados, qint64 tamanho)>;
+    void executarComFluxo(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar, const Entrada& entrada,
+                          const Saida& saida, const Linha& linha, const std::atomic_bool* cancelar)
+    {
+        ThrowStatusWrapper st(master()->getStatus());
+        IXpbBuilder* spb = nullptr;
+        try {
+            spb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
+            montar(spb, st);
+            m_servico->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
+            spb->dispose();
+            spb = nullptr;
+            trocarBytes(st, entrada, saida, linha, cancelar);
+        } catch (const FbException& e) {
+            if (spb)
+                spb->dispose();
+            st.dispose();
+            falhar(e, m_acao);
+        } catch (...) {
+            if (spb)
+                spb->dispose();
+            st.dispose();
+            throw;
+        }
+        st.dispose();
+    }
+
 private:
+    // Leaving the service while it runs makes the engine stop it and
+    // remove what it had written.
+    void pararSeCancelado(const std::atomic_bool* cancelar)
+    {
+        if (!cancelar || !cancelar->load())
+            return;
+        ThrowStatusWrapper st2(master()->getStatus());
+        try {
+            m_servico->detach(&st2);
+            m_servico = nullptr;
+        } catch (const FbException&) {
+        }
+        st2.dispose();
+        throw DbError(textoCancelado());
+    }
+
+    void trocarBytes(ThrowStatusWrapper& st, const Entrada& entrada, const Saida& saida, const Linha& linha,
+                     const std::atomic_bool* cancelar)
+    {
+        std::vector<unsigned char> buffer(32768);
+        std::vector<unsigned char> envio;
+        std::vector<char> dados;
+        unsigned pedidos = 0;   // bytes the engine asked for and has not had yet
+        bool fimDaEntrada = false;
+        for (;;) {
+            pararSeCancelado(cancelar);
+            envio.assign({isc_info_svc_timeout, 4, 0, 1, 0, 0, 0});
+            if (pedidos > 0) {
+                // The bytes asked for; none at all once the file is over,
+                // which the engine takes as the end of the backup.
+                dados.resize(std::min(pedidos, 30000u));
+                const qint64 lidos = fimDaEntrada ? 0 : entrada(dados.data(), qint64(dados.size()));
+                if (lidos <= 0)
+                    fimDaEntrada = true;
+                const unsigned n = lidos > 0 ? unsigned(lidos) : 0u;
+                envio.push_back(isc_info_svc_line);
+                envio.push_back(static_cast<unsigned char>(n & 0xFF));
+                envio.push_back(static_cast<unsigned char>(n >> 8));
+                envio.insert(envio.end(), dados.begin(), dados.begin() + n);
+                pedidos = 0;
+            }
+            envio.push_back(isc_info_end);
+            std::vector<unsigned char> pedido;
+            if (entrada)
+                pedido = {isc_info_svc_stdin, isc_info_svc_line};
+            else
+                pedido = {isc_info_svc_to_eof};
+            m_servico->query(&st, unsigned(envio.size()), envio.data(), unsigned(pedido.size()), pedido.data(),
+                             unsigned(buffer.size()), buffer.data());
+            const unsigned char* p = buffer.data();
+            const unsigned char* fim = p + buffer.size();
+            bool vazio = true;       // nothing came in this answer
+            bool semDadosAinda = false;
+            while (p < fim && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_svc_line || tag == isc_info_svc_to_eof) {
+                    const int tamanho = p[0] | (p[1] << 8);
+                    p += 2;
+                    if (tamanho > 0) {
+                        vazio = false;
+                        if (tag == isc_info_svc_to_eof)
+                            saida(reinterpret_cast<const char*>(p), tamanho);
+                        else if (linha)
+                            linha(QString::fromUtf8(reinterpret_cast<const char*>(p), tamanho).trimmed());
+                    }
+                    p += tamanho;
+                } else if (tag == isc_info_svc_stdin) {
+                    pedidos = unsigned(p[0] | (p[1] << 8) | (p[2] << 16) | (unsigned(p[3]) << 24));
+                    p += 4;
+                } else if (tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
+                    semDadosAinda = true;
+                } else if (tag == isc_info_truncated) {
+                    vazio = false;
+                } else {
+                    break;
+                }
+            }
+            // The end: the engine has nothing more to say and asks for
+            // nothing (a pending request is never the end of a restore).
+            if (vazio && pedidos == 0 && !semDadosAinda)
+                break;
+        }
+        esperarTerminar(st);
+    }
+
     void lerAteOFim(ThrowStatusWrapper& st, const Linha& linha, const std::atomic_bool* cancelar)
     {
         // A one-second wait per question, so that a cancellation is seen
@@ -196,18 +314,7 @@ private:
         const unsigned char pedido[] = {isc_info_svc_line};
         std::vector<unsigned char> buffer(16384);
         for (;;) {
-            if (cancelar && cancelar->load()) {
-                // Leaving the service while it runs makes the engine stop it
-                // and remove what it had written.
-                ThrowStatusWrapper st2(master()->getStatus());
-                try {
-                    m_servico->detach(&st2);
-                    m_servico = nullptr;
-                } catch (const FbException&) {
-                }
-                st2.dispose();
-                throw DbError(textoCancelado());
-            }
+            pararSeCancelado(cancelar);
             m_servico->query(&st, sizeof envio, envio, sizeof pedido, pedido, unsigned(buffer.size()),
                              buffer.data());
             const unsigned char* p = buffer.data();
@@ -315,6 +422,79 @@ void restaurar(const QString& arquivo, const QString& banco, bool substituir, co
         },
         linha, cancelar, QStringLiteral("finishing, closing, and going home"),
         QStringLiteral("a cópia de segurança está incompleta ou danificada (a restauração não chegou ao fim)"));
+}
+
+void enviarERestaurar(const QString& arquivoLocal, const QString& banco, const Credenciais& credenciais,
+                      const Bytes& progresso, const std::atomic_bool* cancelar)
+{
+    QFile arquivo(arquivoLocal);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("não foi possível abrir o arquivo da cópia %1").arg(arquivoLocal));
+    const qint64 total = arquivo.size();
+    qint64 enviados = 0;
+    bool chegouAoFim = false;
+    const DatabaseAddress endereco = DatabaseAddress::parse(banco);
+    Servico servico(endereco, credenciais, Acao::Restauracao);
+    servico.executarComFluxo(
+        [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
+            spb->insertTag(&st, isc_action_svc_restore);
+            spb->insertString(&st, isc_spb_bkp_file, "stdin");
+            spb->insertString(&st, isc_spb_dbname, destinoDe(banco).caminho.toUtf8().constData());
+            spb->insertInt(&st, isc_spb_options, isc_spb_res_create);
+            spb->insertTag(&st, isc_spb_verbose);
+        },
+        [&](char* destino, qint64 maximo) {
+            const qint64 n = arquivo.read(destino, maximo);
+            if (n > 0) {
+                enviados += n;
+                if (progresso)
+                    progresso(enviados, total);
+            }
+            return n;
+        },
+        {},
+        [&](const QString& texto) {
+            if (texto.contains(QStringLiteral("finishing, closing, and going home")))
+                chegouAoFim = true;
+        },
+        cancelar);
+    if (!chegouAoFim)
+        throw DbError(QStringLiteral("a restauração no servidor não chegou ao fim"));
+}
+
+void receberCopia(const QString& banco, const QString& arquivoLocal, const Credenciais& credenciais,
+                  const Bytes& progresso, const std::atomic_bool* cancelar)
+{
+    QFile arquivo(arquivoLocal);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError(QStringLiteral("não foi possível gravar o arquivo %1").arg(arquivoLocal));
+    qint64 recebidos = 0;
+    bool gravou = true;
+    try {
+        const DatabaseAddress endereco = DatabaseAddress::parse(banco);
+        Servico servico(endereco, credenciais, Acao::Copia);
+        servico.executarComFluxo(
+            [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
+                spb->insertTag(&st, isc_action_svc_backup);
+                spb->insertString(&st, isc_spb_dbname, destinoDe(banco).caminho.toUtf8().constData());
+                spb->insertString(&st, isc_spb_bkp_file, "stdout");
+            },
+            {},
+            [&](const char* dados, qint64 tamanho) {
+                gravou = gravou && arquivo.write(dados, tamanho) == tamanho;
+                recebidos += tamanho;
+                if (progresso)
+                    progresso(recebidos, -1);
+            },
+            {}, cancelar);
+        if (!gravou || !arquivo.flush() || recebidos == 0)
+            throw DbError(QStringLiteral("não foi possível gravar a cópia recebida do servidor em %1").arg(arquivoLocal));
+    } catch (...) {
+        arquivo.close();
+        QFile::remove(arquivoLocal);
+        throw;
+    }
+    arquivo.close();
 }
 
 } // namespace FbServico

@@ -40,6 +40,21 @@ void copiar(const QString& banco, const QString& arquivo, const Credenciais& cre
 void restaurar(const QString& arquivo, const QString& banco, bool substituir, const Credenciais& credenciais,
                const Linha& linha, const std::atomic_bool* cancelar = nullptr);
 
+// Bytes moved so far and the total (-1 when not known beforehand).
+using Bytes = std::function<void(qint64 feitos, qint64 total)>;
+
+// Restores, as the new database `banco` on a server, a backup file of this
+// machine: its bytes go through the service connection, since the server
+// can't see this machine's files. Refused when a database exists there.
+void enviarERestaurar(const QString& arquivoLocal, const QString& banco, const Credenciais& credenciais,
+                      const Bytes& progresso, const std::atomic_bool* cancelar = nullptr);
+
+// Writes into a file of this machine a backup of the server's database
+// `banco`, its bytes received through the service connection. The file is
+// whole when this returns; on failure it is removed.
+void receberCopia(const QString& banco, const QString& arquivoLocal, const Credenciais& credenciais,
+                  const Bytes& progresso, const std::atomic_bool* cancelar = nullptr);
+
 // Thrown when the user cancelled.
 QString textoCancelado();
 // The reason given for a backup whose content is damaged.

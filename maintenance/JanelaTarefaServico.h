@@ -31,6 +31,10 @@ protected:
     // user cancelled).
     void executar(const std::function<void(const FbServico::Linha&, const std::atomic_bool*)>& trabalho,
                   QProgressBar* barra, QLabel* situacao, bool restaurando);
+    // The same for work that reports its own lines (`aoReceberLinha` runs
+    // on the GUI thread, in order).
+    void executarComLinhas(const std::function<void(const FbServico::Linha&, const std::atomic_bool*)>& trabalho,
+                           const FbServico::Linha& aoReceberLinha);
     virtual void ajustarBotoes(bool executando) = 0;
     // Whether an error is the user's cancellation.
     static bool foiCancelado(const std::exception& e);

@@ -2,6 +2,7 @@
 
 #include "maintenance/TfrmRestaurarCopia.h"
 #include "session/AppConfig.h"
+#include "session/MudancaBanco.h"
 #include "session/RestauracaoBanco.h"
 #include "session/Tdm.h"
 #include "ui/MessageService.h"
@@ -22,6 +23,11 @@ bool oferecer(Tdm& modulo, const std::function<void()>& abrirJanela)
     const QString retomada = RestauracaoBanco::retomarInterrompida(modulo.config());
     if (!retomada.isEmpty())
         Msg::warning(retomada);
+    // A move of the data to or from a server stopped halfway: finished
+    // when Config.ini already names the new database, undone otherwise.
+    const QString mudanca = MudancaBanco::retomarInterrompida(modulo.config());
+    if (!mudanca.isEmpty())
+        Msg::warning(mudanca);
     if (!faltaOBanco(modulo.config()))
         return false;
     if (!Msg::confirm(QStringLiteral("O banco de dados não foi encontrado em:\n%1\n\n"

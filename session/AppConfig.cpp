@@ -1,6 +1,7 @@
 #include "session/AppConfig.h"
 
 #include "session/IniFile.h"
+#include "session/SenhaServidor.h"
 #include "data/FbConnection.h"
 
 #include <QDir>
@@ -52,6 +53,10 @@ QString AppConfig::userName() const
 
 QString AppConfig::password() const
 {
+    // A server's password saved from the connection window lives apart,
+    // readable only by this user; an older Config.ini may still hold one.
+    if (const auto guardada = SenhaServidor::ler(*this))
+        return *guardada;
     return IniFile::read(m_path, Section, PasswordKey).value_or(QString());
 }
 

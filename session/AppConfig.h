@@ -27,6 +27,8 @@ public:
     // (a server's path can only be checked by connecting).
     bool localDatabaseMissing() const;
     QString userName() const;   // "sysdba" when missing
+    // The server's password kept apart (session/SenhaServidor.h) when
+    // there is one, else the "Senha" key.
     QString password() const;
 
 private:

@@ -15,6 +15,7 @@
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
+#include "tests/support/ServidorDeTeste.h"
 #include "tests/support/TestDatabase.h"
 #include "backup/NomesCopia.h"
 #include "session/ConfigCopia.h"
@@ -37,10 +38,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString FirebirdLib = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-const QString ServerBinary = QStringLiteral("/usr/sbin/firebird");
-const QString SystemSecurityDb = QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb");
 
 int estacao(const QString& pasta)
 {
@@ -95,26 +92,9 @@ QString pedir(QProcess& p, const QString& comando)
 class TestServidor : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_raiz;
-    QProcess m_servidor;
+    ServidorDeTeste m_servidorDeTeste;
     int m_porta = 0;
     QString m_senha;
-
-    QProcessEnvironment ambienteDoServidor() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FIREBIRD"), m_raiz.path());
-        env.insert(QStringLiteral("FIREBIRD_LOCK"), m_raiz.filePath(QStringLiteral("lock")));
-        env.insert(QStringLiteral("FIREBIRD_TMP"), m_raiz.filePath(QStringLiteral("tmp")));
-        return env;
-    }
-
-    static int portaLivre()
-    {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        return s.serverPort();
-    }
 
     // Config.ini beside the database naming it through the server (reached
     // at `maquina`), with the server's credentials; gives that name.
@@ -135,75 +115,16 @@ class TestServidor : public QObject {
         c.open();
     }
 
-    bool servidorAceita() const
-    {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, quint16(m_porta));
-        return s.waitForConnected(500);
-    }
-
 private Q_SLOTS:
-    // A private server: its own root (configuration, security database with
-    // a password made up now, lock folder) and a free port.
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(ServerBinary), "firebird3.0-server is not installed (scripts/common.sh installs it)");
-        QVERIFY2(QFile::exists(SystemSecurityDb), "the server package's security database is missing");
-        QVERIFY(m_raiz.isValid());
-        const QDir raiz(m_raiz.path());
-        for (const char* nome : {"plugins", "intl", "UDF", "plugins.conf", "firebird.msg"})
-            QVERIFY(QFile::link(FirebirdLib + QLatin1Char('/') + QLatin1String(nome),
-                                raiz.filePath(QLatin1String(nome))));
-        QVERIFY(raiz.mkpath(QStringLiteral("lock")));
-        QVERIFY(raiz.mkpath(QStringLiteral("tmp")));
-        const QString seguranca = raiz.filePath(QStringLiteral("security3.fdb"));
-        QVERIFY(QFile::copy(SystemSecurityDb, seguranca));
-        QFile::setPermissions(seguranca, QFile::ReadOwner | QFile::WriteOwner);
-        m_porta = portaLivre();
-        QFile conf(raiz.filePath(QStringLiteral("firebird.conf")));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("RemoteServicePort = %1\nSecurityDatabase = %2\nServerMode = Super\n")
-                       .arg(m_porta)
-                       .arg(seguranca)
-                       .toUtf8());
-        conf.close();
-        QFile(raiz.filePath(QStringLiteral("databases.conf"))).open(QIODevice::WriteOnly);
-
-        m_senha = QString::number(QRandomGenerator::global()->generate64(), 36);
-        QProcess isql;
-        isql.setProcessEnvironment(ambienteDoServidor());
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                               seguranca});
-        QVERIFY2(isql.waitForStarted(), "isql-fb (firebird3.0-utils) did not start");
-        isql.write(QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1' USING PLUGIN Srp; COMMIT; QUIT;\n")
-                       .arg(m_senha)
-                       .toUtf8());
-        isql.closeWriteChannel();
-        QVERIFY(isql.waitForFinished(60000));
-        QVERIFY2(isql.exitCode() == 0, isql.readAllStandardError().constData());
-
-        m_servidor.setProcessEnvironment(ambienteDoServidor());
-        m_servidor.setProcessChannelMode(QProcess::MergedChannels);
-        m_servidor.start(ServerBinary, {});
-        QVERIFY2(m_servidor.waitForStarted(), "the Firebird server did not start");
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!servidorAceita() && relogio.elapsed() < 30000 && m_servidor.state() == QProcess::Running)
-            QTest::qWait(200);
-        QVERIFY2(servidorAceita(), qPrintable(QStringLiteral("the Firebird server does not listen on port %1: %2")
-                                                  .arg(m_porta)
-                                                  .arg(QString::fromLocal8Bit(m_servidor.readAll()))));
+        QString erro;
+        QVERIFY2(m_servidorDeTeste.iniciar(&erro), qPrintable(erro));
+        m_porta = m_servidorDeTeste.porta();
+        m_senha = m_servidorDeTeste.senha();
     }
 
-    void cleanupTestCase()
-    {
-        if (m_servidor.state() != QProcess::NotRunning) {
-            m_servidor.terminate();
-            if (!m_servidor.waitForFinished(10000))
-                m_servidor.kill();
-            m_servidor.waitForFinished(5000);
-        }
-    }
+    void cleanupTestCase() { m_servidorDeTeste.desligar(); }
 
     // Two workstations on one database: both read the customer, the first
     // saves, the second one's save of what it read earlier is refused and

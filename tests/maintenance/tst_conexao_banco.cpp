@@ -1,0 +1,387 @@
+// Moving the data between this computer and a Firebird server started for
+// the test, both ways, with every table's rows checked; the refusals; a
+// server that goes away in the middle; a program killed between the steps
+// (the next start finishes or undoes the move, nothing lost); the test of a
+// connection and its Portuguese answers within seconds; the window.
+//
+// Started with "--mover <folder> <step>" this program is a workstation that
+// moves its data to the server (port, path and password in the environment)
+// and kills itself right after that step.
+
+#include "tests/backup/CopiaFixture.h"
+#include "tests/support/ServidorDeTeste.h"
+#include "tests/support/TestDatabase.h"
+
+#include "maintenance/TfrmConexaoBanco.h"
+#include "session/AppConfig.h"
+#include "session/ConexaoServidor.h"
+#include "session/IniFile.h"
+#include "session/MudancaBanco.h"
+#include "session/SenhaServidor.h"
+#include "session/Tdm.h"
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+#include "ui/MessageService.h"
+#include "tests/support/GuiDriver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+ConexaoServidor::Dados servidorEm(const QString& maquina, int porta, const QString& caminho, const QString& senha)
+{
+    ConexaoServidor::Dados d;
+    d.maquina = maquina;
+    d.porta = QString::number(porta);
+    d.caminho = caminho;
+    d.senha = senha;
+    return d;
+}
+
+int moverEMorrer(const QString& pasta, const QString& etapa)
+{
+    const AppConfig config(pasta);
+    const auto d = servidorEm(QStringLiteral("127.0.0.1"), qEnvironmentVariableIntValue("TESTE_PORTA"),
+                              qEnvironmentVariable("TESTE_CAMINHO"), qEnvironmentVariable("TESTE_SENHA"));
+    MudancaBanco mudanca(config, nullptr);
+    mudanca.setDepoisDaEtapa([&etapa](const QString& feita) {
+        if (feita == etapa)
+            ::kill(::getpid(), SIGKILL);
+    });
+    mudanca.transferirParaServidor(d);
+    mudanca.trocar(QDateTime(QDate(2026, 12, 14), QTime(9, 15)));
+    return 3; // the step never came
+}
+
+QString contagensEm(const QString& banco, const QString& senha)
+{
+    FbConnection c;
+    c.setDatabase(banco);
+    c.setPassword(senha);
+    c.open();
+    return CopiaFixture::contagens(c);
+}
+
+} // namespace
+
+class TstConexaoBanco : public QObject {
+    Q_OBJECT
+    ServidorDeTeste servidor;
+    QTemporaryDir pastaServidor;  // where the server keeps the databases the tests move
+
+    QString caminhoNoServidor(const QString& nome) const { return pastaServidor.filePath(nome); }
+    ConexaoServidor::Dados dados(const QString& caminho, const QString& maquina = QStringLiteral("127.0.0.1")) const
+    {
+        return servidorEm(maquina, servidor.porta(), caminho, servidor.senha());
+    }
+    bool existeNoServidor(const QString& caminho) const
+    {
+        return ConexaoServidor::testar(dados(caminho)).situacao != ConexaoServidor::Situacao::NaoExiste;
+    }
+    QString notaDaMudanca(const AppConfig& config) const
+    {
+        return IniFile::read(config.path(), QStringLiteral("MUDANÇA DE BANCO"), QStringLiteral("Origem"))
+            .value_or(QString());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString erro;
+        QVERIFY2(servidor.iniciar(&erro), qPrintable(erro));
+    }
+    void cleanupTestCase() { servidor.desligar(); }
+
+    // A database with rows in every table goes to the server and comes back:
+    // every table's rows the same at each end, the session on the new
+    // database after each switch, the local file kept renamed, and the
+    // password of the server nowhere in Config.ini.
+    void levarEVoltar()
+    {
+        TestSession s;
+        CopiaFixture::preencher(s);
+        const QString antes = CopiaFixture::contagens(s.connection());
+        const AppConfig config = s.dm().config();
+        const QString local = config.databasePath();
+        const QString destino = caminhoNoServidor(QStringLiteral("LEVAR.FDB"));
+        {
+            MudancaBanco mudanca(config, s.dm().Conexao);
+            mudanca.transferirParaServidor(dados(destino));
+            const QString texto = mudanca.trocar(QDateTime(QDate(2026, 12, 14), QTime(9, 15)));
+            QVERIFY2(texto.contains(QStringLiteral("levado-para-servidor-2026-12-14-091500.FDB")), qPrintable(texto));
+        }
+        QCOMPARE(config.databasePath(), dados(destino).endereco());
+        QVERIFY(s.dm().Conexao->isOpen());
+        QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
+        QVERIFY(!QFileInfo::exists(local));
+        const QString levado = QFileInfo(local).absoluteDir().filePath(
+            QFileInfo(local).completeBaseName() + QStringLiteral("-levado-para-servidor-2026-12-14-091500.FDB"));
+        QVERIFY(QFileInfo(levado).isFile());
+        QFile ini(config.path());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(!ini.readAll().contains(servidor.senha().toUtf8()));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(SenhaServidor::arquivo(config)).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QCOMPARE(config.password(), servidor.senha());
+        QVERIFY(notaDaMudanca(config).isEmpty());
+
+        {
+            MudancaBanco mudanca(config, s.dm().Conexao);
+            mudanca.transferirParaEsteComputador();
+            mudanca.trocar(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+        }
+        QCOMPARE(config.databasePath(), QFileInfo(config.defaultDatabasePath()).absoluteFilePath());
+        QVERIFY(s.dm().Conexao->isOpen());
+        QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
+        QCOMPARE(contagensEm(dados(destino).endereco(), servidor.senha()),
+                 antes);
+        QVERIFY(notaDaMudanca(config).isEmpty());
+    }
+
+    // The target already holds a database (any database), or a field can't
+    // be right: refused with the reason, nothing written anywhere.
+    void levarRecusado_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QString>("maquina");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("banco do Lumerio já lá") << QStringLiteral("EXISTE") << QStringLiteral("127.0.0.1")
+                                                << QStringLiteral("Já existe um banco de dados");
+        QTest::newRow("servidor sem nome") << QStringLiteral("/tmp/x.fdb") << QString()
+                                           << QStringLiteral("Informe o nome");
+        QTest::newRow("caminho relativo") << QStringLiteral("../x.fdb") << QStringLiteral("127.0.0.1")
+                                          << QStringLiteral("deve ser completo");
+    }
+    void levarRecusado()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(QString, maquina);
+        QFETCH(QString, motivo);
+        TestSession s;
+        CopiaFixture::preencher(s);
+        const QString antes = CopiaFixture::contagens(s.connection());
+        TestDatabase outro;
+        if (caminho == QLatin1String("EXISTE"))
+            caminho = outro.path();
+        const AppConfig config = s.dm().config();
+        const QString banco = config.databasePath();
+        MudancaBanco mudanca(config, s.dm().Conexao);
+        try {
+            mudanca.transferirParaServidor(dados(caminho, maquina));
+            QFAIL("the move went on");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(motivo), qPrintable(e.message()));
+        }
+        QCOMPARE(config.databasePath(), banco);
+        QVERIFY(notaDaMudanca(config).isEmpty());
+        QVERIFY(!QFileInfo::exists(SenhaServidor::arquivo(config)));
+        QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
+        QCOMPARE(QDir(QFileInfo(banco).absolutePath()).entryList({QStringLiteral("*.fbk")}), QStringList());
+    }
+
+    // The server goes away while the data are being sent: the workstation
+    // stays on its file, whole; once the server is back, the next start
+    // removes what was left there and the move can be made again.
+    void servidorCaiNoMeio()
+    {
+        TestSession s;
+        CopiaFixture::preencher(s);
+        const QString antes = CopiaFixture::contagens(s.connection());
+        const AppConfig config = s.dm().config();
+        const QString banco = config.databasePath();
+        const QString destino = caminhoNoServidor(QStringLiteral("CAI.FDB"));
+        MudancaBanco mudanca(config, s.dm().Conexao);
+        bool desligado = false;
+        try {
+            mudanca.transferirParaServidor(dados(destino), [&](const QString& etapa, int) {
+                if (!desligado && etapa.startsWith(QStringLiteral("Enviando"))) {
+                    desligado = true;
+                    servidor.desligar();
+                }
+            });
+            QFAIL("the move went on without the server");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("continua usando o seu banco de dados")), qPrintable(e.message()));
+        }
+        QVERIFY(desligado);
+        QCOMPARE(config.databasePath(), banco);
+        QVERIFY(s.dm().Conexao->isOpen());
+        QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
+        QString erro;
+        QVERIFY2(servidor.ligar(&erro), qPrintable(erro));
+        MudancaBanco::retomarInterrompida(config);
+        QVERIFY(notaDaMudanca(config).isEmpty());
+        QVERIFY(!existeNoServidor(destino));
+        QCOMPARE(config.databasePath(), banco);
+    }
+
+    // A program killed right after each step: the next start leaves the
+    // workstation on a whole database with every row, the move finished
+    // (Config.ini switched) or undone (nothing left on the server).
+    void morteEntreEtapas_data()
+    {
+        QTest::addColumn<QString>("etapa");
+        QTest::addColumn<bool>("noServidor");
+        QTest::newRow("depois da restauração") << QStringLiteral("restaurado") << false;
+        QTest::newRow("depois do Config.ini") << QStringLiteral("configurado") << true;
+        QTest::newRow("depois de renomear") << QStringLiteral("renomeado") << true;
+    }
+    void morteEntreEtapas()
+    {
+        QFETCH(QString, etapa);
+        QFETCH(bool, noServidor);
+        TestSession s;
+        CopiaFixture::preencher(s);
+        const QString antes = CopiaFixture::contagens(s.connection());
+        const AppConfig config = s.dm().config();
+        const QString banco = config.databasePath();
+        const QString destino = caminhoNoServidor(QStringLiteral("MORTE-%1.FDB").arg(etapa));
+        s.dm().Conexao->close();
+
+        QTemporaryDir trava;
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), trava.path());
+        env.insert(QStringLiteral("FIREBIRD_TMP"), trava.path());
+        env.insert(QStringLiteral("TESTE_PORTA"), QString::number(servidor.porta()));
+        env.insert(QStringLiteral("TESTE_CAMINHO"), destino);
+        env.insert(QStringLiteral("TESTE_SENHA"), servidor.senha());
+        filho.setProcessEnvironment(env);
+        filho.setProcessChannelMode(QProcess::ForwardedChannels);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--mover"), QFileInfo(config.path()).absolutePath(), etapa});
+        QVERIFY(filho.waitForFinished(120000));
+        QCOMPARE(filho.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!notaDaMudanca(config).isEmpty());
+
+        const QString aviso = MudancaBanco::retomarInterrompida(config);
+        QVERIFY(!aviso.isEmpty());
+        QVERIFY(notaDaMudanca(config).isEmpty());
+        if (noServidor) {
+            QCOMPARE(config.databasePath(), dados(destino).endereco());
+            QVERIFY(!QFileInfo::exists(banco));
+            QCOMPARE(QDir(QFileInfo(banco).absolutePath()).entryList({QStringLiteral("*-levado-para-servidor-*.FDB")}).size(), 1);
+        } else {
+            QCOMPARE(config.databasePath(), banco);
+            QVERIFY(!existeNoServidor(destino));
+        }
+        QCOMPARE(contagensEm(config.databasePath(), config.password()), antes);
+        QCOMPARE(QDir(QFileInfo(banco).absolutePath()).entryList({QStringLiteral("*.fbk")}), QStringList());
+    }
+
+    // "Testar conexão": each situation with its Portuguese answer, in a few
+    // seconds at most; every form of naming the server on this machine.
+    void testarConexao_data()
+    {
+        QTest::addColumn<QString>("maquina");
+        QTest::addColumn<int>("porta");
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<QString>("texto");
+        const int p = servidor.porta();
+        const QString s = servidor.senha();
+        const auto pronto = int(ConexaoServidor::Situacao::Pronto);
+        QTest::newRow("localhost") << "localhost" << p << "BANCO" << s << pronto << "Conexão bem-sucedida";
+        QTest::newRow("127.0.0.1") << "127.0.0.1" << p << "BANCO" << s << pronto << "Conexão bem-sucedida";
+        QTest::newRow("nome da máquina") << QHostInfo::localHostName() << p << "BANCO" << s << pronto
+                                         << "Conexão bem-sucedida";
+        QTest::newRow("senha errada") << "127.0.0.1" << p << "BANCO" << "errada" << int(ConexaoServidor::Situacao::SenhaRecusada)
+                                      << "recusou o usuário ou a senha";
+        QTest::newRow("sem banco") << "127.0.0.1" << p << "/nao/existe/DADOS.FDB" << s
+                                   << int(ConexaoServidor::Situacao::NaoExiste) << "Não existe banco de dados em";
+        QTest::newRow("outro aplicativo") << "127.0.0.1" << p << "VAZIO" << s
+                                          << int(ConexaoServidor::Situacao::OutroAplicativo) << "não é do Lumerio";
+        QTest::newRow("estrutura mais nova") << "127.0.0.1" << p << "NOVO" << s
+                                             << int(ConexaoServidor::Situacao::EstruturaNova) << "estrutura mais nova";
+        QTest::newRow("porta fechada") << "127.0.0.1" << 1 << "BANCO" << s
+                                       << int(ConexaoServidor::Situacao::Inalcancavel) << "não respondeu na porta 1";
+        QTest::newRow("máquina que não responde") << "10.255.255.1" << 3050 << "BANCO" << s
+                                                  << int(ConexaoServidor::Situacao::Inalcancavel) << "não respondeu";
+        QTest::newRow("nome que não existe") << "maquina-que-nao-existe.invalid" << p << "BANCO" << s
+                                             << int(ConexaoServidor::Situacao::Inalcancavel) << "não respondeu";
+    }
+    void testarConexao()
+    {
+        QFETCH(QString, maquina);
+        QFETCH(int, porta);
+        QFETCH(QString, caminho);
+        QFETCH(QString, senha);
+        QFETCH(int, situacao);
+        QFETCH(QString, texto);
+        TestDatabase banco;
+        if (caminho == QLatin1String("BANCO")) {
+            caminho = banco.path();
+        } else if (caminho == QLatin1String("VAZIO")) {
+            caminho = QDir(banco.folder()).filePath(QStringLiteral("VAZIO.FDB"));
+            FbConnection c;
+            c.setPassword(servidor.senha());
+            c.createDatabase(QStringLiteral("127.0.0.1/%1:%2").arg(servidor.porta()).arg(caminho));
+        } else if (caminho == QLatin1String("NOVO")) {
+            caminho = banco.path();
+            FbConnection c;
+            c.setDatabase(caminho);
+            c.open();
+            c.executeDirect(QStringLiteral("INSERT INTO UPDATES (DATA) VALUES ('01.01.2099')"));
+        }
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto r = ConexaoServidor::testar(servidorEm(maquina, porta, caminho, senha));
+        QVERIFY2(relogio.elapsed() < 10000, qPrintable(QString::number(relogio.elapsed())));
+        QVERIFY2(r.mensagem.contains(texto), qPrintable(r.mensagem));
+        QCOMPARE(int(r.situacao), situacao);
+    }
+
+    // The window: where the data is, the buttons that apply, a test that
+    // keeps the window answering while a silent machine is waited for, and
+    // a picture of it.
+    void janela()
+    {
+        TestSession s;
+        RecordingMessageService caixas;
+        TfrmConexaoBanco janela;
+        janela.resize(640, 560);
+        QVERIFY(gui::child<QLabel>(&janela, "lblAtual")->text().startsWith(QStringLiteral("Neste computador, no arquivo ")));
+        QVERIFY(gui::child<QPushButton>(&janela, "btnLevar")->isEnabled());
+        QVERIFY(!gui::child<QPushButton>(&janela, "btnVoltar")->isEnabled());
+        QCOMPARE(gui::child<QLineEdit>(&janela, "edtPorta")->text(), QStringLiteral("3050"));
+        gui::child<QLineEdit>(&janela, "edtServidor")->setText(QStringLiteral("10.255.255.1"));
+        gui::child<QLineEdit>(&janela, "edtCaminho")->setText(QStringLiteral("/var/lib/lumerio/DADOS.FDB"));
+        gui::child<QLineEdit>(&janela, "edtSenha")->setText(QStringLiteral("segredo"));
+        int ticks = 0;
+        QTimer relogio;
+        QObject::connect(&relogio, &QTimer::timeout, [&ticks] { ++ticks; });
+        relogio.start(100);
+        janela.btnTestarClick();
+        QVERIFY2(ticks > 5, "the window froze during the test");
+        QVERIFY2(caixas.lastText().contains(QStringLiteral("não respondeu")), qPrintable(caixas.lastText()));
+        janela.show();
+        QVERIFY(janela.grab().save(QDir::temp().filePath(QStringLiteral("lumerio-conexao-banco.png"))));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc >= 4 && qstrcmp(argv[1], "--mover") == 0)
+        return moverEMorrer(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    pinTestLocale();
+    TstConexaoBanco test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_conexao_banco.moc"

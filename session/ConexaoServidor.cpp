@@ -8,6 +8,11 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
@@ -30,6 +35,46 @@ bool temControle(const QString& texto)
 QString dataBr(const QDate& d)
 {
     return QLocale().toString(d, QStringLiteral("dd/MM/yyyy"));
+}
+
+// An attachment that a silent machine can't hold up: the client library
+// waits without end for a peer that took the connection but never
+// answers, so it runs in a thread of its own, left behind (to finish, and
+// free what it holds, whenever the library gives up) when it takes longer
+// than EsperaRespostaSegundos.
+struct Tentativa {
+    std::mutex mutex;
+    std::condition_variable pronta;
+    bool terminou = false;
+    QString erro;
+    std::unique_ptr<FbConnection> conexao;
+};
+
+std::shared_ptr<Tentativa> conectarComPrazo(const Dados& d)
+{
+    auto t = std::make_shared<Tentativa>();
+    std::thread([t, endereco = d.endereco(), usuario = d.usuario.trimmed(), senha = d.senha] {
+        auto c = std::make_unique<FbConnection>();
+        c->setDatabase(endereco);
+        c->setUserName(usuario);
+        c->setPassword(senha);
+        QString erro;
+        try {
+            c->open();
+        } catch (const std::exception& e) {
+            erro = QString::fromStdString(e.what());
+            if (erro.isEmpty())
+                erro = QStringLiteral("?");
+        }
+        const std::lock_guard trava(t->mutex);
+        t->erro = erro;
+        t->conexao = std::move(c);
+        t->terminou = true;
+        t->pronta.notify_all();
+    }).detach();
+    std::unique_lock trava(t->mutex);
+    t->pronta.wait_for(trava, std::chrono::seconds(EsperaRespostaSegundos), [&t] { return t->terminou; });
+    return t;
 }
 
 } // namespace
@@ -145,14 +190,20 @@ Resultado testar(const Dados& d)
                          .arg(maquina, d.porta.trimmed());
         return r;
     }
-    FbConnection c;
-    c.setDatabase(d.endereco());
-    c.setUserName(d.usuario.trimmed());
-    c.setPassword(d.senha);
-    try {
-        c.open();
-    } catch (const std::exception& e) {
-        const QString texto = QString::fromStdString(e.what());
+    const std::shared_ptr<Tentativa> tentativa = conectarComPrazo(d);
+    std::unique_lock trava(tentativa->mutex);
+    if (!tentativa->terminou) {
+        r.situacao = Situacao::Inalcancavel;
+        r.mensagem = QStringLiteral("O servidor %1 aceitou a conexão na porta %2 mas não respondeu como um servidor "
+                                    "Firebird em %3 segundos. Confira a porta e se o Firebird está funcionando nele.")
+                         .arg(maquina, d.porta.trimmed())
+                         .arg(EsperaRespostaSegundos);
+        return r;
+    }
+    const std::unique_ptr<FbConnection> conexao = std::move(tentativa->conexao);
+    const QString texto = tentativa->erro;
+    trava.unlock();
+    if (!texto.isEmpty()) {
         const auto tem = [&texto](const char* trecho) { return texto.contains(QLatin1String(trecho), Qt::CaseInsensitive); };
         if (tem("user name and password are not defined") || tem("login")) {
             r.situacao = Situacao::SenhaRecusada;
@@ -172,6 +223,7 @@ Resultado testar(const Dados& d)
         }
         return r;
     }
+    FbConnection& c = *conexao;
     try {
         const ResultSet tabelas = c.select(QStringLiteral(
             "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('UPDATES', 'EMPRESA')"));

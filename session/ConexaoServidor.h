@@ -48,7 +48,10 @@ struct Resultado {
 };
 
 // Seconds given to a machine to answer before it is taken as unreachable.
-constexpr int EsperaSegundos = 5;
+constexpr int EsperaSegundos = 4;
+// Seconds given to a machine that took the connection to answer as a
+// Firebird server.
+constexpr int EsperaRespostaSegundos = 5;
 
 Resultado testar(const Dados& dados);
 

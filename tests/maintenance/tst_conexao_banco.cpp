@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <csignal>
@@ -80,6 +81,7 @@ QString contagensEm(const QString& banco, const QString& senha)
 class TstConexaoBanco : public QObject {
     Q_OBJECT
     ServidorDeTeste servidor;
+    QTcpServer calado;  // takes connections and never says a word
     QTemporaryDir pastaServidor;  // where the server keeps the databases the tests move
 
     QString caminhoNoServidor(const QString& nome) const { return pastaServidor.filePath(nome); }
@@ -102,6 +104,7 @@ private Q_SLOTS:
     {
         QString erro;
         QVERIFY2(servidor.iniciar(&erro), qPrintable(erro));
+        QVERIFY(calado.listen(QHostAddress::LocalHost, 0));
     }
     void cleanupTestCase() { servidor.desligar(); }
 
@@ -359,7 +362,8 @@ private Q_SLOTS:
         QVERIFY(gui::child<QPushButton>(&janela, "btnLevar")->isEnabled());
         QVERIFY(!gui::child<QPushButton>(&janela, "btnVoltar")->isEnabled());
         QCOMPARE(gui::child<QLineEdit>(&janela, "edtPorta")->text(), QStringLiteral("3050"));
-        gui::child<QLineEdit>(&janela, "edtServidor")->setText(QStringLiteral("10.255.255.1"));
+        gui::child<QLineEdit>(&janela, "edtServidor")->setText(QStringLiteral("127.0.0.1"));
+        gui::child<QLineEdit>(&janela, "edtPorta")->setText(QString::number(calado.serverPort()));
         gui::child<QLineEdit>(&janela, "edtCaminho")->setText(QStringLiteral("/var/lib/lumerio/DADOS.FDB"));
         gui::child<QLineEdit>(&janela, "edtSenha")->setText(QStringLiteral("segredo"));
         int ticks = 0;
@@ -367,8 +371,9 @@ private Q_SLOTS:
         QObject::connect(&relogio, &QTimer::timeout, [&ticks] { ++ticks; });
         relogio.start(100);
         janela.btnTestarClick();
-        QVERIFY2(ticks > 5, "the window froze during the test");
-        QVERIFY2(caixas.lastText().contains(QStringLiteral("não respondeu")), qPrintable(caixas.lastText()));
+        QVERIFY2(ticks > 20, "the window froze during the test");
+        QVERIFY2(caixas.lastText().contains(QStringLiteral("não respondeu como um servidor Firebird")),
+                 qPrintable(caixas.lastText()));
         janela.show();
         QVERIFY(janela.grab().save(QDir::temp().filePath(QStringLiteral("lumerio-conexao-banco.png"))));
     }

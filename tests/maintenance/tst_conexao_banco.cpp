@@ -14,6 +14,7 @@
 
 #include "maintenance/TfrmConexaoBanco.h"
 #include "session/AppConfig.h"
+#include "session/AppExit.h"
 #include "session/ConexaoServidor.h"
 #include "session/IniFile.h"
 #include "session/MudancaBanco.h"
@@ -376,6 +377,52 @@ private Q_SLOTS:
                  qPrintable(caixas.lastText()));
         janela.show();
         QVERIFY(janela.grab().save(QDir::temp().filePath(QStringLiteral("lumerio-conexao-banco.png"))));
+    }
+
+    // Through the window: "Levar os dados…" moves the session's data to the
+    // server (the window then shows the server and offers the way back);
+    // on another workstation "Usar um servidor" points Config.ini at that
+    // database, the password kept apart, and asks the program to end.
+    void janelaLevaEUsa()
+    {
+        const QString destino = caminhoNoServidor(QStringLiteral("JANELA.FDB"));
+        const auto preencherCampos = [&](TfrmConexaoBanco& janela) {
+            gui::child<QLineEdit>(&janela, "edtServidor")->setText(QStringLiteral("localhost"));
+            gui::child<QLineEdit>(&janela, "edtPorta")->setText(QString::number(servidor.porta()));
+            gui::child<QLineEdit>(&janela, "edtCaminho")->setText(destino);
+            gui::child<QLineEdit>(&janela, "edtSenha")->setText(servidor.senha());
+        };
+        RecordingMessageService caixas;
+        {
+            TestSession s;
+            CopiaFixture::preencher(s);
+            const QString antes = CopiaFixture::contagens(s.connection());
+            TfrmConexaoBanco janela;
+            preencherCampos(janela);
+            caixas.answerNext(true);
+            janela.btnLevarClick();
+            QVERIFY2(caixas.lastText().startsWith(QStringLiteral("Os dados foram levados para o servidor localhost")),
+                     qPrintable(caixas.lastText()));
+            QVERIFY(gui::child<QLabel>(&janela, "lblAtual")->text().startsWith(QStringLiteral("No servidor localhost")));
+            QVERIFY(gui::child<QPushButton>(&janela, "btnVoltar")->isEnabled());
+            QVERIFY(!gui::child<QPushButton>(&janela, "btnLevar")->isEnabled());
+            QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
+        }
+        TestSession outra;
+        const AppConfig config = outra.dm().config();
+        TfrmConexaoBanco janela;
+        preencherCampos(janela);
+        caixas.answerNext(true);
+        janela.btnUsarServidorClick();
+        QVERIFY2(caixas.lastText().startsWith(QStringLiteral("Pronto: este computador vai usar o servidor localhost")),
+                 qPrintable(caixas.lastText()));
+        QVERIFY(AppExit::requested());
+        AppExit::reset();
+        QCOMPARE(config.databasePath(), QStringLiteral("localhost/%1:%2").arg(servidor.porta()).arg(destino));
+        QCOMPARE(config.password(), servidor.senha());
+        QFile ini(config.path());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(!ini.readAll().contains(servidor.senha().toUtf8()));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "session/CopiaSeguranca.h"
 #include "session/Tdm.h"
 #include "data/Clock.h"
+#include "data/DatabaseAddress.h"
 #include "ui/MessageService.h"
 #include "ui_TfrmCopiaSeguranca.h"
 
@@ -84,6 +85,7 @@ void TfrmCopiaSeguranca::btnCopiarClick()
     if (resultado.tamanho >= 0)
         texto += QStringLiteral("\nTamanho: %1").arg(NomesCopia::tamanhoLegivel(resultado.tamanho));
     else
-        texto += QStringLiteral("\n(o arquivo está no servidor)");
+        texto += QStringLiteral("\n(o arquivo está no servidor %1, gravado por ele, nessa pasta do servidor)")
+                     .arg(DatabaseAddress::parse(config.databasePath()).host);
     Msg::information(texto, this);
 }

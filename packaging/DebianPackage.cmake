@@ -26,5 +26,8 @@ set(CPACK_STRIP_FILES ON)
 # Qt's own texts in Portuguese (qtbase_pt_BR.qm, read by a QTranslator).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-translations-l10n")
+# The server machine's Firebird (lumerio-preparar-servidor installs it):
+# suggested only, since a workstation never needs it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
 
 include(CPack)

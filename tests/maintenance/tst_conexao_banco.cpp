@@ -13,6 +13,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "maintenance/TfrmConexaoBanco.h"
+#include "maintenance/TfrmCopiaSeguranca.h"
 #include "session/AppConfig.h"
 #include "session/AppExit.h"
 #include "session/ConexaoServidor.h"
@@ -407,6 +408,15 @@ private Q_SLOTS:
             QVERIFY(gui::child<QPushButton>(&janela, "btnVoltar")->isEnabled());
             QVERIFY(!gui::child<QPushButton>(&janela, "btnLevar")->isEnabled());
             QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
+
+            // Now on the server, "Fazer Cópia" has the server write the copy
+            // in its own folder, and says so.
+            TfrmCopiaSeguranca copia;
+            gui::child<QLineEdit>(&copia, "edtPasta")->setText(pastaServidor.path());
+            copia.btnCopiarClick();
+            QVERIFY2(caixas.lastText().contains(QStringLiteral("no servidor localhost")), qPrintable(caixas.lastText()));
+            QVERIFY(QFileInfo(copia.ultimaCopia()).isFile());
+            QCOMPARE(QFileInfo(copia.ultimaCopia()).absolutePath(), pastaServidor.path());
         }
         TestSession outra;
         const AppConfig config = outra.dm().config();

@@ -32,6 +32,10 @@ for prog in "$USR"/bin/*; do
   [ -e "$USR/share/man/man1/$(basename "$prog").1.gz" ] || fail "$(basename "$prog") sem página de manual"
 done
 [ -e "$USR/bin/lumerio-copia-seguranca" ] || fail "a instalação não trouxe bin/lumerio-copia-seguranca"
+# The server machine's preparation: installed, with its page, and answering --help without root.
+[ -x "$USR/sbin/lumerio-preparar-servidor" ] || fail "a instalação não trouxe sbin/lumerio-preparar-servidor"
+[ -e "$USR/share/man/man8/lumerio-preparar-servidor.8.gz" ] || fail "lumerio-preparar-servidor sem página de manual"
+"$USR/sbin/lumerio-preparar-servidor" --help | grep -q 'firebird3.0-server' || fail "lumerio-preparar-servidor --help"
 
 # The README's commands for the installed program name the installed files.
 README="$(dirname "$0")/../../README.md"

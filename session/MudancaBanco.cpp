@@ -13,7 +13,9 @@
 #include <QMap>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -93,6 +95,36 @@ void pararSeCancelado(const std::atomic_bool* cancelar)
 QString textoErro(const std::exception& e)
 {
     return QString::fromStdString(e.what());
+}
+
+// Removes the database the move made on the server. True when it is gone
+// (or was never made); a restore the server is still stopping holds it a
+// moment, so a busy database is tried again for a few seconds.
+bool apagarNoServidor(const QString& banco, const QString& usuario, const QString& senha, QString* motivo = nullptr)
+{
+    // A server that is off is not waited for (a start must not hang on it).
+    const DatabaseAddress endereco = DatabaseAddress::parse(banco);
+    if (!ConexaoServidor::responde(endereco.host, endereco.port)) {
+        if (motivo)
+            *motivo = QStringLiteral("o servidor não respondeu");
+        return false;
+    }
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            abrir(banco, usuario, senha)->dropDatabase();
+            return true;
+        } catch (const std::exception& e) {
+            const QString texto = textoErro(e);
+            if (texto.contains(QLatin1String("No such file")) || texto.contains(QLatin1String("not found")))
+                return true;
+            if (tentativa >= 15 || texto.contains(QLatin1String("network request"))) {
+                if (motivo)
+                    *motivo = texto.simplified();
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
 }
 
 } // namespace
@@ -320,32 +352,35 @@ QString MudancaBanco::trocar(const QDateTime& agora)
     m_transferido = false;
     etapa(QStringLiteral("configurado"));
     QString texto;
+    bool concluida = true;
     if (paraServidor) {
         // The password lives apart now; none stays in clear in Config.ini.
         IniFile::write(m_config.path(), AppConfig::Section, AppConfig::PasswordKey, QString());
         const QString levado = nomeLevado(m_origem, agora);
-        const bool renomeado = QFile::rename(m_origem, levado);
+        concluida = QFile::rename(m_origem, levado);
         etapa(QStringLiteral("renomeado"));
         texto = QStringLiteral("Os dados foram levados para o servidor %1 (%2) e conferidos tabela por tabela. Este "
                                "computador passa a usar o servidor.\n\n")
                     .arg(m_servidor.maquina.trimmed(), m_servidor.caminho.trimmed());
-        texto += renomeado ? QStringLiteral("O arquivo deste computador foi guardado, sem alterações, como:\n%1").arg(levado)
+        // A file that could not be renamed now is renamed at the next
+        // start (the note stays until then).
+        texto += concluida ? QStringLiteral("O arquivo deste computador foi guardado, sem alterações, como:\n%1").arg(levado)
                            : QStringLiteral("O arquivo deste computador ficou em %1, sem alterações; ele não é mais "
                                             "usado.")
                                  .arg(m_origem);
         texto += QStringLiteral("\n\nNas outras estações, use \"Ferramentas > Conexão com o banco de dados…\" e "
                                 "\"Usar um servidor\" com o endereço %1.")
                      .arg(m_destino);
-        if (!renomeado)
-            return texto;  // the note stays: the next start renames it
     } else {
         texto = QStringLiteral("Os dados do servidor foram trazidos para este computador e conferidos tabela por "
                                "tabela:\n%1\n\nO banco do servidor não foi alterado; as outras estações que ainda o "
                                "usam não verão o que for gravado aqui.")
                     .arg(m_destino);
     }
-    limparNota(m_config);
-    QFile::remove(m_copia);
+    if (concluida) {
+        limparNota(m_config);
+        QFile::remove(m_copia);
+    }
     if (reabrir) {
         try {
             m_sessao->open();
@@ -366,15 +401,8 @@ void MudancaBanco::desfazer() noexcept
             QFile::remove(m_novoLocal);
         bool limpo = true;
         if (m_sentido == Sentido::ParaServidor) {
-            if (m_criouDestino) {
-                try {
-                    abrir(m_destino, m_servidor.usuario.trimmed(), m_servidor.senha)->dropDatabase();
-                } catch (const std::exception& e) {
-                    // Nothing there, or the server out of reach: the note
-                    // stays so the next start or the next try removes it.
-                    limpo = QString::fromStdString(e.what()).contains(QLatin1String("No such file"));
-                }
-            }
+            if (m_criouDestino)
+                limpo = apagarNoServidor(m_destino, m_servidor.usuario.trimmed(), m_servidor.senha);
             if (limpo)
                 SenhaServidor::apagar(m_config);
         } else if (QFileInfo(m_destino).isFile() && m_config.databasePath().trimmed() != m_destino) {
@@ -428,12 +456,9 @@ QString MudancaBanco::retomarInterrompida(const AppConfig& config)
     if (!novoLocal.isEmpty())
         QFile::remove(novoLocal);
     if (paraServidor) {
-        try {
-            abrir(destino, config.userName(), config.password())->dropDatabase();
-        } catch (const std::exception& e) {
-            const QString motivo = QString::fromStdString(e.what());
-            if (!motivo.contains(QLatin1String("No such file")) && !motivo.contains(QLatin1String("not found")))
-                return QStringLiteral("A mudança do banco de dados para o servidor foi interrompida antes do fim. Este "
+        QString motivo;
+        if (!apagarNoServidor(destino, config.userName(), config.password(), &motivo)) {
+            return QStringLiteral("A mudança do banco de dados para o servidor foi interrompida antes do fim. Este "
                                       "computador continua usando o seu banco (%1), sem nenhuma perda. A cópia "
                                       "incompleta no servidor (%2) não pôde ser apagada agora (%3); ela será apagada "
                                       "na próxima tentativa.")

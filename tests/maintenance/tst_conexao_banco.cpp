@@ -164,26 +164,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caminho");
         QTest::addColumn<QString>("maquina");
         QTest::addColumn<QString>("motivo");
+        QTest::addColumn<bool>("outraConexao");
         QTest::newRow("banco do Lumerio já lá") << QStringLiteral("EXISTE") << QStringLiteral("127.0.0.1")
-                                                << QStringLiteral("Já existe um banco de dados");
+                                                << QStringLiteral("Já existe um banco de dados") << false;
         QTest::newRow("servidor sem nome") << QStringLiteral("/tmp/x.fdb") << QString()
-                                           << QStringLiteral("Informe o nome");
+                                           << QStringLiteral("Informe o nome") << false;
         QTest::newRow("caminho relativo") << QStringLiteral("../x.fdb") << QStringLiteral("127.0.0.1")
-                                          << QStringLiteral("deve ser completo");
+                                          << QStringLiteral("deve ser completo") << false;
+        QTest::newRow("banco local em uso") << QStringLiteral("EM-USO.FDB") << QStringLiteral("127.0.0.1")
+                                            << QStringLiteral("aberto em outra estação (1 conexão)") << true;
     }
     void levarRecusado()
     {
         QFETCH(QString, caminho);
         QFETCH(QString, maquina);
         QFETCH(QString, motivo);
+        QFETCH(bool, outraConexao);
         TestSession s;
         CopiaFixture::preencher(s);
         const QString antes = CopiaFixture::contagens(s.connection());
         TestDatabase outro;
         if (caminho == QLatin1String("EXISTE"))
             caminho = outro.path();
+        else if (!caminho.contains(QLatin1Char('/')))
+            caminho = caminhoNoServidor(caminho);
         const AppConfig config = s.dm().config();
         const QString banco = config.databasePath();
+        FbConnection outra;
+        if (outraConexao) {
+            outra.setDatabase(banco);
+            outra.open();
+        }
         MudancaBanco mudanca(config, s.dm().Conexao);
         try {
             mudanca.transferirParaServidor(dados(caminho, maquina));
@@ -196,42 +207,118 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(SenhaServidor::arquivo(config)));
         QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
         QCOMPARE(QDir(QFileInfo(banco).absolutePath()).entryList({QStringLiteral("*.fbk")}), QStringList());
+        QVERIFY(!existeNoServidor(caminhoNoServidor(QStringLiteral("EM-USO.FDB"))));
     }
 
-    // The server goes away while the data are being sent: the workstation
-    // stays on its file, whole; once the server is back, the next start
-    // removes what was left there and the move can be made again.
-    void servidorCaiNoMeio()
+    // Back to this computer, refused: a file already where the data would
+    // go (never replaced), or another workstation still on the server.
+    void voltarRecusado_data()
     {
+        QTest::addColumn<bool>("arquivoLocal");
+        QTest::addColumn<bool>("outraEstacao");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("arquivo local já existe") << true << false << QStringLiteral("Já existe um arquivo de banco de dados");
+        QTest::newRow("outra estação no servidor") << false << true
+                                                   << QStringLiteral("aberto em outra estação (1 conexão)");
+    }
+    void voltarRecusado()
+    {
+        QFETCH(bool, arquivoLocal);
+        QFETCH(bool, outraEstacao);
+        QFETCH(QString, motivo);
+        TestDatabase banco;
+        QTemporaryDir estacao;
+        const AppConfig config(estacao.path());
+        const QString endereco = dados(banco.path()).endereco();
+        QVERIFY(IniFile::write(config.path(), AppConfig::Section, AppConfig::DatabaseKey, endereco));
+        QVERIFY(SenhaServidor::gravar(config, servidor.senha()));
+        if (arquivoLocal) {
+            QDir().mkpath(QFileInfo(config.defaultDatabasePath()).absolutePath());
+            QFile f(config.defaultDatabasePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("nao mexa");
+        }
+        FbConnection outra;
+        if (outraEstacao) {
+            outra.setDatabase(endereco);
+            outra.setPassword(servidor.senha());
+            outra.open();
+        }
+        MudancaBanco mudanca(config, nullptr);
+        try {
+            mudanca.transferirParaEsteComputador();
+            QFAIL("the move went on");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(motivo), qPrintable(e.message()));
+        }
+        QCOMPARE(config.databasePath(), endereco);
+        QVERIFY(notaDaMudanca(config).isEmpty());
+        if (arquivoLocal) {
+            QFile f(config.defaultDatabasePath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("nao mexa"));
+        } else {
+            QVERIFY(!QFileInfo::exists(config.defaultDatabasePath()));
+        }
+    }
+
+    // The server goes away, or the person presses "Cancelar", while the
+    // data are being sent: the workstation stays on its file, whole; the
+    // half copy on the server is removed (once the server is back, by the
+    // next start) and the move can be made again.
+    void interrompidaNoEnvio_data()
+    {
+        QTest::addColumn<bool>("cancelar");
+        QTest::newRow("servidor cai") << false;
+        QTest::newRow("Cancelar") << true;
+    }
+    void interrompidaNoEnvio()
+    {
+        QFETCH(bool, cancelar);
         TestSession s;
         CopiaFixture::preencher(s);
         const QString antes = CopiaFixture::contagens(s.connection());
         const AppConfig config = s.dm().config();
         const QString banco = config.databasePath();
-        const QString destino = caminhoNoServidor(QStringLiteral("CAI.FDB"));
+        const QString destino = caminhoNoServidor(QStringLiteral("INTERROMPIDA-%1.FDB").arg(int(cancelar)));
         MudancaBanco mudanca(config, s.dm().Conexao);
-        bool desligado = false;
+        std::atomic_bool cancelado{false};
+        bool interrompida = false;
         try {
-            mudanca.transferirParaServidor(dados(destino), [&](const QString& etapa, int) {
-                if (!desligado && etapa.startsWith(QStringLiteral("Enviando"))) {
-                    desligado = true;
-                    servidor.desligar();
-                }
-            });
-            QFAIL("the move went on without the server");
+            mudanca.transferirParaServidor(
+                dados(destino),
+                [&](const QString& etapa, int) {
+                    if (!interrompida && etapa.startsWith(QStringLiteral("Enviando"))) {
+                        interrompida = true;
+                        if (cancelar)
+                            cancelado = true;
+                        else
+                            servidor.desligar();
+                    }
+                },
+                &cancelado);
+            QFAIL("the move went on");
         } catch (const DbError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("continua usando o seu banco de dados")), qPrintable(e.message()));
+            if (cancelar)
+                QCOMPARE(e.message(), FbServico::textoCancelado());
+            else
+                QVERIFY2(e.message().contains(QStringLiteral("continua usando o seu banco de dados")),
+                         qPrintable(e.message()));
         }
-        QVERIFY(desligado);
+        QVERIFY(interrompida);
         QCOMPARE(config.databasePath(), banco);
         QVERIFY(s.dm().Conexao->isOpen());
         QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
-        QString erro;
-        QVERIFY2(servidor.ligar(&erro), qPrintable(erro));
-        MudancaBanco::retomarInterrompida(config);
+        if (!cancelar) {
+            QVERIFY(!notaDaMudanca(config).isEmpty());
+            QString erro;
+            QVERIFY2(servidor.ligar(&erro), qPrintable(erro));
+            MudancaBanco::retomarInterrompida(config);
+        }
         QVERIFY(notaDaMudanca(config).isEmpty());
         QVERIFY(!existeNoServidor(destino));
         QCOMPARE(config.databasePath(), banco);
+        QCOMPARE(QDir(QFileInfo(banco).absolutePath()).entryList({QStringLiteral("*.fbk")}), QStringList());
     }
 
     // A program killed right after each step: the next start leaves the

@@ -88,6 +88,7 @@ private Q_SLOTS:
             "[Administrador]", "  Empresa", "  Cadastro de Usuários",
             "[Configurações]", "  Atualizar",
             "[Cópia de Segurança]", "  Fazer Cópia de Segurança…", "  Restaurar Cópia de Segurança…",
+            "[Ferramentas]", "  Conexão com o banco de dados…",
             "[Ajuda]", "  Sobre o Lumerio"};
         QCOMPARE(tree, expected);
         for (const char* name : {"acClientes", "acAgenda", "acEmpresa", "acAtualizar", "acFluxoDeCaixa", "acSobre"})

@@ -25,6 +25,8 @@ TfrmConexaoBanco::TfrmConexaoBanco(QWidget* parent)
         ui->edtPorta->setText(atual.porta);
         ui->edtCaminho->setText(atual.caminho);
         ui->edtUsuario->setText(atual.usuario);
+        // The stored password is used, never shown, while the box is empty.
+        ui->edtSenha->setPlaceholderText(QStringLiteral("(a senha guardada neste computador)"));
     }
     connect(ui->btnTestar, &QPushButton::clicked, this, guardedHandler(this, &TfrmConexaoBanco::btnTestarClick));
     connect(ui->btnUsarServidor, &QPushButton::clicked, this,
@@ -72,6 +74,14 @@ ConexaoServidor::Dados TfrmConexaoBanco::dados() const
     d.caminho = ui->edtCaminho->text().trimmed();
     d.usuario = ui->edtUsuario->text().trimmed();
     d.senha = ui->edtSenha->text();
+    // An empty box on a workstation already on this server: the password
+    // kept for it.
+    const QString banco = dm->config().databasePath();
+    if (d.senha.isEmpty() && !DatabaseAddress::parse(banco).isLocal()) {
+        const auto atual = ConexaoServidor::Dados::de(banco, dm->config().userName());
+        if (atual.maquina == d.maquina && atual.porta == d.porta && atual.usuario == d.usuario)
+            d.senha = dm->config().password();
+    }
     return d;
 }
 

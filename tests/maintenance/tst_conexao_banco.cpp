@@ -12,6 +12,7 @@
 #include "tests/support/ServidorDeTeste.h"
 #include "tests/support/TestDatabase.h"
 
+#include "maintenance/RestauracaoNaPartida.h"
 #include "maintenance/TfrmConexaoBanco.h"
 #include "maintenance/TfrmCopiaSeguranca.h"
 #include "session/AppConfig.h"
@@ -360,8 +361,15 @@ private Q_SLOTS:
         QCOMPARE(filho.exitStatus(), QProcess::CrashExit);
         QVERIFY(!notaDaMudanca(config).isEmpty());
 
-        const QString aviso = MudancaBanco::retomarInterrompida(config);
-        QVERIFY(!aviso.isEmpty());
+        // The next start, as the program makes it.
+        {
+            RecordingMessageService caixas;
+            Tdm partida(QFileInfo(config.path()).absolutePath());
+            QVERIFY(!RestauracaoNaPartida::oferecer(partida));
+            QVERIFY2(caixas.lastText().contains(noServidor ? QStringLiteral("foi concluída")
+                                                           : QStringLiteral("sem nenhuma perda")),
+                     qPrintable(caixas.lastText()));
+        }
         QVERIFY(notaDaMudanca(config).isEmpty());
         if (noServidor) {
             QCOMPARE(config.databasePath(), dados(destino).endereco());
@@ -495,6 +503,14 @@ private Q_SLOTS:
             QVERIFY(gui::child<QPushButton>(&janela, "btnVoltar")->isEnabled());
             QVERIFY(!gui::child<QPushButton>(&janela, "btnLevar")->isEnabled());
             QCOMPARE(CopiaFixture::contagens(s.connection()), antes);
+
+            // Opened again on the server: the fields show it, the password
+            // box stays empty and the stored password serves the test.
+            TfrmConexaoBanco denovo;
+            QCOMPARE(gui::child<QLineEdit>(&denovo, "edtCaminho")->text(), destino);
+            QVERIFY(gui::child<QLineEdit>(&denovo, "edtSenha")->text().isEmpty());
+            denovo.btnTestarClick();
+            QVERIFY2(caixas.lastText().startsWith(QStringLiteral("Conexão bem-sucedida")), qPrintable(caixas.lastText()));
 
             // Now on the server, "Fazer Cópia" has the server write the copy
             // in its own folder, and says so.

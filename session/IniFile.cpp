@@ -56,16 +56,9 @@ std::optional<QString> read(const QString& path, const QString& section, const Q
     return std::nullopt;
 }
 
-bool write(const QString& path, const QString& section, const QString& key, const QString& value)
+// Sets one key in the lines of a file, keeping every other line.
+static void setKey(QStringList& lines, const QString& section, const QString& key, const QString& value)
 {
-    QStringList lines;
-    {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            lines = decode(f.readAll()).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
-    }
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
     int sectionAt = -1, keyAt = -1, sectionEnd = int(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         QString name;
@@ -95,11 +88,30 @@ bool write(const QString& path, const QString& section, const QString& key, cons
             lines << QString();
         lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
     }
+}
+
+bool write(const QString& path, const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    QStringList lines;
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            lines = decode(f.readAll()).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    }
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    for (const auto& [key, value] : values)
+        setKey(lines, section, key, value);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     return out.commit();
+}
+
+bool write(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    return write(path, section, {{key, value}});
 }
 
 } // namespace IniFile

@@ -24,6 +24,9 @@ const QString ChaveOrigem = QStringLiteral("Origem");
 const QString ChaveDestino = QStringLiteral("Destino");
 const QString ChaveCopia = QStringLiteral("Copia");
 const QString ChaveNovoLocal = QStringLiteral("NovoLocal");
+// Set just before the restore creates the database on the server: only then
+// is what sits at the destination ours to remove.
+const QString ChaveCriando = QStringLiteral("CriandoNoServidor");
 
 QString lerNota(const AppConfig& config, const QString& chave)
 {
@@ -38,7 +41,7 @@ bool gravarNota(const AppConfig& config, const QString& chave, const QString& va
 // "Origem" goes last and leaves first: the note counts only while it is there.
 void limparNota(const AppConfig& config)
 {
-    for (const QString& chave : {ChaveOrigem, ChaveDestino, ChaveCopia, ChaveNovoLocal})
+    for (const QString& chave : {ChaveOrigem, ChaveDestino, ChaveCopia, ChaveNovoLocal, ChaveCriando})
         gravarNota(config, chave, QString());
 }
 
@@ -229,14 +232,33 @@ void MudancaBanco::transferirParaServidor(const ConexaoServidor::Dados& servidor
         QFile::remove(m_copia);
         FbServico::copiar(m_origem, m_copia, CopiaSeguranca::credenciais(m_config), {}, cancelar);
         pararSeCancelado(cancelar);
-        dizer(QStringLiteral("Enviando os dados ao servidor…"), 0);
+        etapa(QStringLiteral("copiado"));
+        // Another workstation may have put a database there while this one
+        // was copied: it is looked at again, and never taken for ours.
+        if (ConexaoServidor::testar(servidor).situacao != ConexaoServidor::Situacao::NaoExiste)
+            throw DbError(QStringLiteral("outro banco de dados apareceu em %1 no servidor enquanto os dados eram "
+                                         "copiados")
+                              .arg(servidor.caminho.trimmed()));
+        if (!gravarNota(m_config, ChaveCriando, QStringLiteral("1")))
+            throw DbError(QStringLiteral("não foi possível gravar em %1").arg(m_config.path()));
         m_criouDestino = true;
-        FbServico::enviarERestaurar(
-            m_copia, m_destino, {servidor.usuario.trimmed(), servidor.senha},
-            [&](qint64 feitos, qint64 total) {
-                dizer(QStringLiteral("Enviando os dados ao servidor…"), total > 0 ? int(feitos * 95 / total) : -1);
-            },
-            cancelar);
+        dizer(QStringLiteral("Enviando os dados ao servidor…"), 0);
+        try {
+            FbServico::enviarERestaurar(
+                m_copia, m_destino, {servidor.usuario.trimmed(), servidor.senha},
+                [&](qint64 feitos, qint64 total) {
+                    dizer(QStringLiteral("Enviando os dados ao servidor…"), total > 0 ? int(feitos * 95 / total) : -1);
+                },
+                cancelar);
+        } catch (const std::exception& e) {
+            // The restore refuses to create over a database that exists: that
+            // one belongs to someone else and stays.
+            if (textoErro(e).contains(QLatin1String("already exists"), Qt::CaseInsensitive)) {
+                m_criouDestino = false;
+                gravarNota(m_config, ChaveCriando, QString());
+            }
+            throw;
+        }
         pararSeCancelado(cancelar);
         dizer(QStringLiteral("Conferindo as linhas de cada tabela…"), 97);
         auto local = abrir(m_origem, m_config.userName(), m_config.password());
@@ -334,9 +356,12 @@ QString MudancaBanco::trocar(const QDateTime& agora)
         m_sessao->close();
     const bool paraServidor = m_sentido == Sentido::ParaServidor;
     // The point of no return: Config.ini names the new database, in one step.
-    bool gravou = !paraServidor
-                  || IniFile::write(m_config.path(), AppConfig::Section, AppConfig::UserKey, m_servidor.usuario.trimmed());
-    gravou = gravou && IniFile::write(m_config.path(), AppConfig::Section, AppConfig::DatabaseKey, m_destino);
+    // The password lives apart from now on; none stays in clear in Config.ini.
+    QList<std::pair<QString, QString>> chaves{{AppConfig::DatabaseKey, m_destino}};
+    if (paraServidor)
+        chaves << std::pair{AppConfig::UserKey, m_servidor.usuario.trimmed()}
+               << std::pair{AppConfig::PasswordKey, QString()};
+    const bool gravou = IniFile::write(m_config.path(), AppConfig::Section, chaves);
     if (!gravou) {
         desfazer();
         if (reabrir) {
@@ -354,8 +379,6 @@ QString MudancaBanco::trocar(const QDateTime& agora)
     QString texto;
     bool concluida = true;
     if (paraServidor) {
-        // The password lives apart now; none stays in clear in Config.ini.
-        IniFile::write(m_config.path(), AppConfig::Section, AppConfig::PasswordKey, QString());
         const QString levado = nomeLevado(m_origem, agora);
         concluida = QFile::rename(m_origem, levado);
         etapa(QStringLiteral("renomeado"));
@@ -455,7 +478,11 @@ QString MudancaBanco::retomarInterrompida(const AppConfig& config)
         QFile::remove(copia);
     if (!novoLocal.isEmpty())
         QFile::remove(novoLocal);
-    if (paraServidor) {
+    if (paraServidor && lerNota(config, ChaveCriando) != QLatin1String("1")) {
+        // Stopped before the restore began: whatever is at the destination
+        // now was not made by this move.
+        SenhaServidor::apagar(config);
+    } else if (paraServidor) {
         QString motivo;
         if (!apagarNoServidor(destino, config.userName(), config.password(), &motivo)) {
             return QStringLiteral("A mudança do banco de dados para o servidor foi interrompida antes do fim. Este "

@@ -211,6 +211,32 @@ private Q_SLOTS:
         QVERIFY(!existeNoServidor(caminhoNoServidor(QStringLiteral("EM-USO.FDB"))));
     }
 
+    // Another workstation puts a database at the destination while this one
+    // copies its data: the move stops, and that database is left alone.
+    void outroBancoChegaDuranteACopia()
+    {
+        TestSession s;
+        CopiaFixture::preencher(s);
+        const AppConfig config = s.dm().config();
+        const QString banco = config.databasePath();
+        const QString destino = caminhoNoServidor(QStringLiteral("CHEGOU-ANTES.FDB"));
+        TestDatabase outro;
+        MudancaBanco mudanca(config, s.dm().Conexao);
+        mudanca.setDepoisDaEtapa([&](const QString& feita) {
+            if (feita == QLatin1String("copiado"))
+                QVERIFY(QFile::copy(outro.path(), destino));
+        });
+        try {
+            mudanca.transferirParaServidor(dados(destino));
+            QFAIL("the move went on");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("outro banco de dados apareceu")), qPrintable(e.message()));
+        }
+        QVERIFY(existeNoServidor(destino));
+        QCOMPARE(config.databasePath(), banco);
+        QVERIFY(notaDaMudanca(config).isEmpty());
+    }
+
     // Back to this computer, refused: a file already where the data would
     // go (never replaced), or another workstation still on the server.
     void voltarRecusado_data()
@@ -329,14 +355,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("etapa");
         QTest::addColumn<bool>("noServidor");
-        QTest::newRow("depois da restauração") << QStringLiteral("restaurado") << false;
-        QTest::newRow("depois do Config.ini") << QStringLiteral("configurado") << true;
-        QTest::newRow("depois de renomear") << QStringLiteral("renomeado") << true;
+        QTest::addColumn<bool>("outroBancoChega");  // another workstation's database appears at the destination
+        QTest::newRow("depois da cópia local, outro banco no destino")
+            << QStringLiteral("copiado") << false << true;
+        QTest::newRow("depois da restauração") << QStringLiteral("restaurado") << false << false;
+        QTest::newRow("depois do Config.ini") << QStringLiteral("configurado") << true << false;
+        QTest::newRow("depois de renomear") << QStringLiteral("renomeado") << true << false;
     }
     void morteEntreEtapas()
     {
         QFETCH(QString, etapa);
         QFETCH(bool, noServidor);
+        QFETCH(bool, outroBancoChega);
         TestSession s;
         CopiaFixture::preencher(s);
         const QString antes = CopiaFixture::contagens(s.connection());
@@ -360,6 +390,9 @@ private Q_SLOTS:
         QVERIFY(filho.waitForFinished(120000));
         QCOMPARE(filho.exitStatus(), QProcess::CrashExit);
         QVERIFY(!notaDaMudanca(config).isEmpty());
+        TestDatabase outro;
+        if (outroBancoChega)
+            QVERIFY(QFile::copy(outro.path(), destino));
 
         // The next start, as the program makes it.
         {
@@ -377,7 +410,8 @@ private Q_SLOTS:
             QCOMPARE(QDir(QFileInfo(banco).absolutePath()).entryList({QStringLiteral("*-levado-para-servidor-*.FDB")}).size(), 1);
         } else {
             QCOMPARE(config.databasePath(), banco);
-            QVERIFY(!existeNoServidor(destino));
+            // What the move made is removed; a database it did not make stays.
+            QCOMPARE(existeNoServidor(destino), outroBancoChega);
         }
         QCOMPARE(contagensEm(config.databasePath(), config.password()), antes);
         QCOMPARE(QDir(QFileInfo(banco).absolutePath()).entryList({QStringLiteral("*.fbk")}), QStringList());

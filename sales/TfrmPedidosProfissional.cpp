@@ -10,7 +10,7 @@
 
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 #include "sales/PedidoProfissional.h"
 #include "session/Tdm.h"
 #include "ui/MessageService.h"

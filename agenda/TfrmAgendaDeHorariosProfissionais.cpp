@@ -3,7 +3,7 @@
 // slots it takes. Booking, moving, deleting and "Emitir Pedido" act on the
 // selected cell as on the selected row of the slot list.
 
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 
 #include "ui_TfrmAgendaDeHorarios.h"
 
@@ -12,9 +12,9 @@
 #include "data/DbError.h"
 #include "data/Decimal.h"
 #include "data/FbConnection.h"
-#include "sales/AgendaDiaModel.h"
-#include "sales/AgendaMarcacao.h"
-#include "sales/AgendaRules.h"
+#include "agenda/AgendaDiaModel.h"
+#include "agenda/AgendaMarcacao.h"
+#include "agenda/AgendaRules.h"
 #include "sales/PedidoProfissional.h"
 #include "sales/ScreenLinks.h"
 #include "session/Tdm.h"

@@ -5,7 +5,7 @@
 // wrote; the overlap is checked inside that same transaction, and the
 // booking is written only when its time is still free.
 
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 
 #include <functional>
 

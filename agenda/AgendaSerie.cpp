@@ -1,4 +1,4 @@
-#include "sales/AgendaSerie.h"
+#include "agenda/AgendaSerie.h"
 
 #include "data/DbError.h"
 #include "data/FbConnection.h"

@@ -1,4 +1,4 @@
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 
 #include "data/Decimal.h"
 #include "data/FbConnection.h"

@@ -1,4 +1,4 @@
-#include "sales/AgendaMarcacao.h"
+#include "agenda/AgendaMarcacao.h"
 
 #include "data/DbError.h"
 #include "data/FbConnection.h"

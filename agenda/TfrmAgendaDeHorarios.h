@@ -4,8 +4,8 @@
 // turns one into a sales order. Opened without being modal, one new window
 // each time, so several agendas can stay open side by side.
 
-#include "sales/AgendaProfissionais.h"
-#include "sales/AgendaSerie.h"
+#include "agenda/AgendaProfissionais.h"
+#include "agenda/AgendaSerie.h"
 
 #include <QDate>
 #include <QDialog>

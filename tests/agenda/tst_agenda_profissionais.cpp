@@ -330,6 +330,15 @@ private Q_SLOTS:
         QCOMPARE(plainText(db("SELECT COMISSAO FROM ITENS_PEDIDO")), QStringLiteral("30.00"));
         QCOMPARE(plainText(db("SELECT VALOR FROM PEDIDO")), QStringLiteral("180.00"));
         QCOMPARE(db("SELECT ID_PEDIDO FROM AGENDA").toInt(), db("SELECT ID FROM PEDIDO").toInt());
+        // The order screen opens on it: the service is the first item, its
+        // professional shown on the item and in the item's combo.
+        QVERIFY(m_pedidos->isVisible());
+        auto* itens = gui::child<ClientDataSet>(m_pedidos.get(), "cdsItensPedido");
+        QCOMPARE(itens->rowCount(), 1);
+        QCOMPARE(itens->rowValue(0, "DESCRICAO").toString().trimmed(), QStringLiteral("COLORAÇÃO"));
+        QCOMPARE(itens->rowValue(0, "PROFISSIONAL").toString().trimmed(), QStringLiteral("PROFISSIONAL 02"));
+        QCOMPARE(gui::child<QComboBox>(m_pedidos.get(), "cbProfissional")->currentText(),
+                 QStringLiteral("PROFISSIONAL 02"));
     }
 
     void twoConnectionsBookTheSameProfessional()

@@ -19,6 +19,7 @@
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -404,15 +405,53 @@ private Q_SLOTS:
     {
         QFETCH(int, quantos);
         cadastrarProfissionais(quantos, QStringLiteral("MARIA APARECIDA"));
+        cadastrarServicos();
+        // An old booking ("Sem profissional") and a 90-minute service.
+        addAppointment(*m_session, m_empresa, {1, 2, kAmanha, 5, QStringLiteral("09:00")});
+        m_session->exec(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA, HORA_INICIO, "
+                                       "HORA_FIM, ID_USUARIO, ID_PRODUTO) VALUES (2, 1, %1, '%2', '15:00', 17, '15:00', "
+                                       "'16:30', 10, 51)")
+                            .arg(m_empresa)
+                            .arg(kAmanha.toString(QStringLiteral("dd.MM.yyyy"))));
         abrirAgenda();
-        m_frm->resize(1366, 730);
-        QCOMPARE(modelo()->columnCount(), quantos);
-        const QFontMetrics fm(grade()->horizontalHeader()->font());
-        for (int c = 0; c < quantos; ++c)
-            QVERIFY(grade()->columnWidth(c) >= fm.horizontalAdvance(modelo()->profissional(c)->nome));
+        // Opened from the menu on a 1366 × 768 display.
+        applyScreenSizeRule(m_frm.get(), QSize(1366, 768));
+        QCOMPARE(modelo()->columnCount(), quantos + 1);
+        QCOMPARE(grade()->rowSpan(linha(t("15:00")), coluna(10)), 3);
+        // Every name readable: whole, or on the header's two lines.
+        QFont negrito = grade()->horizontalHeader()->font();
+        negrito.setBold(true);
+        const QFontMetrics fm(negrito);
+        QVERIFY(grade()->horizontalHeader()->height() >= 2 * fm.lineSpacing());
+        for (int c = 0; c < modelo()->columnCount(); ++c) {
+            const QString nome = modelo()->profissional(c)->nome;
+            const QRect cabe = fm.boundingRect(QRect(0, 0, grade()->columnWidth(c) - 8, 1000),
+                                               Qt::AlignCenter | Qt::TextWordWrap, nome);
+            QVERIFY2(cabe.width() <= grade()->columnWidth(c) - 8 && cabe.height() <= 2 * fm.lineSpacing(),
+                     qPrintable(nome));
+        }
+        // Six and "Sem profissional" share the width of a 1366-pixel display;
+        // twelve scroll.
+        const int soma = [this] {
+            int w = 0;
+            for (int c = 0; c < modelo()->columnCount(); ++c)
+                w += grade()->columnWidth(c);
+            return w;
+        }();
+        if (quantos == 6)
+            QVERIFY2(soma <= grade()->viewport()->width(), qPrintable(QString::number(soma)));
+        else
+            QVERIFY(soma > grade()->viewport()->width());
         if (!qEnvironmentVariableIsEmpty("LUMERIO_GRAVAR_TELAS"))
+        {
+            // The afternoon, then the last column.
+            grade()->scrollTo(modelo()->index(linha(t("16:30")), 0));
             m_frm->grab().save(qEnvironmentVariable("LUMERIO_GRAVAR_TELAS")
                                + QStringLiteral("/agenda-%1.png").arg(quantos));
+            grade()->scrollTo(modelo()->index(linha(t("09:00")), modelo()->columnCount() - 1));
+            m_frm->grab().save(qEnvironmentVariable("LUMERIO_GRAVAR_TELAS")
+                               + QStringLiteral("/agenda-%1-fim.png").arg(quantos));
+        }
     }
 };
 

@@ -416,6 +416,13 @@ private Q_SLOTS:
         abrirAgenda();
         // Opened from the menu on a 1366 × 768 display.
         applyScreenSizeRule(m_frm.get(), QSize(1366, 768));
+        // The offscreen display is smaller than that: the window takes the
+        // size a maximized window has there.
+        if (m_frm->width() < 1366) {
+            m_frm->setWindowState(Qt::WindowNoState);
+            m_frm->resize(1366, 740);
+        }
+        QTest::qWait(20);
         QCOMPARE(modelo()->columnCount(), quantos + 1);
         QCOMPARE(grade()->rowSpan(linha(t("15:00")), coluna(10)), 3);
         // Every name readable: whole, or on the header's two lines.

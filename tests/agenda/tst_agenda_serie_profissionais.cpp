@@ -5,6 +5,7 @@
 // refuses a preview that missed it, as a single booking is refused.
 // The clock stands at 13/12/2026 10:00; one database serves every case.
 
+#include "agenda/AgendaMarcacao.h"
 #include "agenda/AgendaRules.h"
 #include "agenda/AgendaSerie.h"
 #include "data/Clock.h"
@@ -13,6 +14,7 @@
 
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 namespace {
 const QDate kSegunda(2026, 12, 14);
@@ -127,6 +129,52 @@ private Q_SLOTS:
                      1);
             QCOMPARE(db("SELECT COUNT(*) FROM AGENDA").toInt(), 3);
         }
+    }
+
+    // Another workstation books the professional at 14:30 on a repeated
+    // date while the series is written: the series waits for its turn,
+    // then sees that booking and gives back the new preview.
+    void twoWorkstationsSeriesAndSingleBooking()
+    {
+        agendar(100, 1, kSegunda, QStringLiteral("14:00"), QStringLiteral("14:00"), QStringLiteral("15:30"), 10);
+        const QString path = m_session->database().path();
+        FbConnection a;
+        a.setDatabase(path);
+        a.open();
+        FbConnection b;
+        b.setDatabase(path);
+        b.open();
+        const auto base = AgendaSerie::agendamento(b, 100);
+        QVERIFY(base);
+        const QVector<QDate> datas = datasDaSerie(kSegunda, Repeticao::Semanal, 3);
+        const auto vista = AgendaSerie::previa(b, *base, datas, Clock::now());
+        QCOMPARE(AgendaSerie::livres(vista), 2);
+
+        FbTransaction ta(a);
+        AgendaMarcacao::travar(ta, 10, kSegundaSeguinte);
+        a.execute(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA, HORA_INICIO, HORA_FIM, "
+                                 "ID_USUARIO) VALUES (300, 2, %1, '%2', '14:30', 16, '14:30', '15:00', 10)")
+                      .arg(m_empresa)
+                      .arg(kSegundaSeguinte.toString(QStringLiteral("dd.MM.yyyy"))),
+                  {}, &ta);
+        AgendaSerie::Resultado r;
+        QString erro;
+        std::thread serie([&] {
+            try {
+                r = AgendaSerie::agendarLivres(b, *base, vista, Clock::now(), m_empresa, 1, [this] { return ++m_novoId; });
+            } catch (const std::exception& e) {
+                erro = QString::fromUtf8(e.what());
+            }
+        });
+        QTest::qWait(300); // the series waits for the professional's turn
+        ta.commit();
+        serie.join();
+        QCOMPARE(erro, QString());
+        QVERIFY(r.mudou.has_value());
+        QCOMPARE(r.mudou->at(1).situacao, AgendaSerie::Situacao::Ocupada);
+        QCOMPARE(db("SELECT COUNT(*) FROM AGENDA").toInt(), 2);
+        a.close();
+        b.close();
     }
 };
 

@@ -16,7 +16,7 @@
 #include "registries/TfrmImportar.h"
 #include "reports/TfrmRelVendasCliente.h"
 #include "reports/TfrmRelVendasMensal.h"
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
 

@@ -8,7 +8,7 @@
 #include "registries/TfrmFornecedor.h"
 #include "registries/TfrmProduto.h"
 #include "registries/TfrmUsuario.h"
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
 #include "sales/TfrmPedidosEncerrados.h"
 

@@ -9,7 +9,7 @@
 #include "import/GravacaoImportacao.h"
 #include "import/LeitorArquivo.h"
 #include "reports/ExportTabela.h"
-#include "sales/LembreteRegras.h"
+#include "agenda/LembreteRegras.h"
 
 #include <QApplication>
 #include <QTextStream>

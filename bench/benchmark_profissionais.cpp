@@ -10,7 +10,7 @@
 #include "bench/BenchTiming.h"
 #include "data/FbConnection.h"
 #include "reports/TfrmRelComissoes.h"
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

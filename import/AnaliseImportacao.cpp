@@ -4,7 +4,7 @@
 #include "data/FbConnection.h"
 #include "registries/DocumentValidation.h"
 #include "registries/ProdutoMargem.h"
-#include "sales/LembreteRegras.h"
+#include "agenda/LembreteRegras.h"
 
 #include <QRegularExpression>
 

@@ -14,7 +14,7 @@
 #include "import/LeitorArquivo.h"
 #include "session/AppConfig.h"
 #include "session/AppPaths.h"
-#include "sales/LembreteRegras.h"
+#include "agenda/LembreteRegras.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

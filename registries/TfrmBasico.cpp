@@ -526,19 +526,28 @@ void TfrmBasico::btnGravarClick()
 
 void TfrmBasico::btnDeletarClick()
 {
-    const auto excluido =
-        paginaCadastro->remove(cdsCadastro, QStringLiteral("Deseja realmente excluir o registro selecionado?"),
-                               [this] { return GravarAlteracoes(QStringLiteral("Erro ao excluir o registro: ")); });
+    Excluir(QStringLiteral("Deseja realmente excluir o registro selecionado?"));
+}
+
+void TfrmBasico::Excluir(const QString& pergunta)
+{
+    const auto excluido = paginaCadastro->remove(
+        cdsCadastro, pergunta, [this] { return GravarAlteracoes(QStringLiteral("Erro ao excluir o registro: ")); });
     // A delete the database refused (the customer has orders, say) leaves
     // the record as it was: the page goes back to browsing it.
     if (excluido == RecordPage::Deletion::Refused)
         ModoNavegacao();
 }
 
+void TfrmBasico::AplicarAlteracoes()
+{
+    cdsCadastro->applyUpdates();
+}
+
 bool TfrmBasico::GravarAlteracoes(const QString& prefixoErro)
 {
     const QVariant id = cdsCadastro->isActive() ? cdsCadastro->value(QStringLiteral("ID")) : QVariant();
-    if (!paginaCadastro->save(prefixoErro, [this] { cdsCadastro->applyUpdates(); }))
+    if (!paginaCadastro->save(prefixoErro, [this] { AplicarAlteracoes(); }))
         return false;
     ModoNavegacao();
     guarded(this, [this, &id] {

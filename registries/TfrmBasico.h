@@ -82,6 +82,9 @@ protected:
     // Last changes to the record after ValidarCampos accepted it and before
     // it is written (the user screen puts the password hash in here).
     virtual void AntesDeGravar() {}
+    // Sends the record's pending change to the database (in one transaction
+    // of its own); a screen that writes more with it overrides this.
+    virtual void AplicarAlteracoes();
     // Controls enabled by "Novo" / "Editar" and disabled by "Gravar".
     virtual QList<QWidget*> CamposDoRegistro() const;
     // Whether the record page brings the "Crediário" and "Histórico de
@@ -134,6 +137,8 @@ protected:
     // list reloaded, "Consulta" in front. On failure the database's reason
     // follows the prefix in a plain box and the change stays pending.
     bool GravarAlteracoes(const QString& prefixoErro);
+    // Deletar after a yes to `pergunta`.
+    void Excluir(const QString& pergunta);
     // One filter on the list at a time: `expression` replaces any other.
     void AplicarFiltro(const QString& expression);
     // Exact match of a field with a typed text; an empty text keeps the

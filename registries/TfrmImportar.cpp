@@ -5,7 +5,7 @@
 #include "import/LeitorXlsx.h"
 #include "registries/ModeloPreviaImportacao.h"
 #include "reports/ExportTabela.h"
-#include "sales/LembreteRegras.h"
+#include "agenda/LembreteRegras.h"
 #include "session/Tdm.h"
 #include "ui/MessageService.h"
 #include "ui/WaitCursor.h"

@@ -7,7 +7,7 @@
 #include "registries/MargemBinding.h"
 #include "registries/PercentualComissao.h"
 #include "registries/ProdutoMargem.h"
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 #include "data/FbConnection.h"
 #include "ui/Bind.h"
 #include "ui/GridBinding.h"

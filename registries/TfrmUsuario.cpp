@@ -2,7 +2,9 @@
 
 #include "ui_TfrmBasico.h"
 
+#include "agenda/AgendaProfissionais.h"
 #include "data/Clock.h"
+#include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "registries/PercentualComissao.h"
 #include "session/PasswordHash.h"
@@ -216,23 +218,12 @@ void TfrmUsuario::btnEditarClick()
 
 void TfrmUsuario::btnGravarClick()
 {
-    const QVariant id = cdsCadastro->isActive() ? cdsCadastro->value(QStringLiteral("ID")) : QVariant();
-    m_liberarAgendamentos = false;
+    m_agendamentos = Agendamentos::NaoSaiDaAgenda;
     TfrmBasico::btnGravarClick();
+    m_agendamentos = Agendamentos::NaoSaiDaAgenda;
     if (cdsCadastro->isEditing() || cdsCadastro->hasChanges())
         return;
     edtSenha->clear();
-    if (m_liberarAgendamentos && id.isValid()) {
-        // Kept apart from the user's row: until it runs, the bookings still
-        // show in the professional's own column.
-        SqlParams p;
-        p.set(QStringLiteral("ID"), id);
-        p.set(QStringLiteral("HOJE"), Clock::today());
-        dm->Conexao->execute(QStringLiteral("UPDATE AGENDA SET ID_USUARIO = NULL WHERE ID_USUARIO = :ID "
-                                            "AND HORA_INICIO IS NOT NULL AND DATA >= :HOJE"),
-                             p);
-    }
-    m_liberarAgendamentos = false;
 }
 
 bool TfrmUsuario::ValidarCampos()
@@ -264,28 +255,17 @@ bool TfrmUsuario::ValidarCampos()
     return decidirAgendamentosFuturos();
 }
 
-namespace {
-qint64 agendamentosFuturos(int idUsuario)
-{
-    SqlParams p;
-    p.set(QStringLiteral("ID"), idUsuario);
-    p.set(QStringLiteral("HOJE"), Clock::today());
-    const ResultSet rs = dm->Conexao->select(QStringLiteral("SELECT COUNT(*) FROM AGENDA A WHERE A.ID_USUARIO = :ID "
-                                                            "AND A.HORA_INICIO IS NOT NULL AND A.DATA >= :HOJE"),
-                                             p);
-    return rs.rows.isEmpty() ? 0 : rs.rows.first().value(0).toLongLong();
-}
-} // namespace
-
 bool TfrmUsuario::decidirAgendamentosFuturos()
 {
-    m_liberarAgendamentos = false;
+    m_agendamentos = Agendamentos::NaoSaiDaAgenda;
     if (!cdsCadastro->isEditing() || cdsCadastro->oldValue(QStringLiteral("ID")).isNull())
         return true;
     const bool deixaAgenda = ui->cbInativo->isChecked() || !cbAtendeAgenda->isChecked() || !cbVendedor->isChecked();
     if (!deixaAgenda)
         return true;
-    const qint64 futuros = agendamentosFuturos(int(cdsCadastro->asInteger(QStringLiteral("ID"))));
+    m_idQueSai = int(cdsCadastro->asInteger(QStringLiteral("ID")));
+    m_agendamentos = Agendamentos::NadaPerguntado;
+    const qint64 futuros = AgendaProfissionais::agendamentosFuturos(*dm->Conexao, m_idQueSai, Clock::today());
     if (futuros == 0)
         return true;
     const int escolha =
@@ -293,26 +273,58 @@ bool TfrmUsuario::decidirAgendamentosFuturos()
                         .arg(ui->edtFantasia->text().trimmed(), QString::number(futuros)),
                     {QStringLiteral("Passar para \"Sem profissional\""), QStringLiteral("Manter com o profissional")},
                     this);
-    if (escolha < 0)
+    if (escolha < 0) {
+        m_agendamentos = Agendamentos::NaoSaiDaAgenda;
         return false;
-    m_liberarAgendamentos = escolha == 0;
+    }
+    m_agendamentos = escolha == 0 ? Agendamentos::Liberar : Agendamentos::Manter;
     return true;
 }
 
 void TfrmUsuario::btnDeletarClick()
 {
-    // A booking never points at a user who is gone.
-    if (cdsCadastro->isActive() && !cdsCadastro->isEmpty()) {
-        const qint64 futuros = agendamentosFuturos(int(cdsCadastro->asInteger(QStringLiteral("ID"))));
-        if (futuros > 0) {
-            Msg::information(QStringLiteral("Este profissional tem %1 agendamento(s) a partir de hoje e não pode ser "
-                                            "excluído. Remarque os agendamentos ou desative o cadastro.")
-                                 .arg(futuros),
-                             this);
-            return;
-        }
+    // A booking never points at a user who is gone: the professional's
+    // bookings from today on go to "Sem profissional" with the deletion.
+    if (!cdsCadastro->isActive() || cdsCadastro->isEmpty()) {
+        TfrmBasico::btnDeletarClick();
+        return;
     }
-    TfrmBasico::btnDeletarClick();
+    m_idQueSai = int(cdsCadastro->asInteger(QStringLiteral("ID")));
+    const qint64 futuros = AgendaProfissionais::agendamentosFuturos(*dm->Conexao, m_idQueSai, Clock::today());
+    m_agendamentos = futuros > 0 ? Agendamentos::Liberar : Agendamentos::NadaPerguntado;
+    if (futuros > 0)
+        Excluir(QStringLiteral("%1 tem %2 agendamento(s) a partir de hoje. Excluir o cadastro e passar esses "
+                               "agendamentos para \"Sem profissional\"?")
+                    .arg(cdsCadastro->asString(QStringLiteral("NOME")).trimmed(), QString::number(futuros)));
+    else
+        TfrmBasico::btnDeletarClick();
+    m_agendamentos = Agendamentos::NaoSaiDaAgenda;
+}
+
+void TfrmUsuario::AplicarAlteracoes()
+{
+    if (m_agendamentos == Agendamentos::NaoSaiDaAgenda || m_agendamentos == Agendamentos::Manter) {
+        TfrmBasico::AplicarAlteracoes();
+        return;
+    }
+    // The bookings are counted and moved as they are when the user's row is
+    // written, in its transaction: one booked meanwhile from another
+    // workstation moves too, and a refused write leaves them all in place.
+    FbConnection& c = *dm->Conexao;
+    FbTransaction t(c);
+    const QDate hoje = Clock::today();
+    if (m_agendamentos == Agendamentos::Liberar)
+        AgendaProfissionais::liberarAgendamentosFuturos(t, m_idQueSai, hoje);
+    cdsCadastro->applyUpdates(t);
+    // None when the user was asked nothing: one now goes back to the question.
+    if (m_agendamentos == Agendamentos::NadaPerguntado)
+        if (const qint64 novos = AgendaProfissionais::agendamentosFuturos(c, m_idQueSai, hoje, &t); novos > 0)
+            throw DbError(QStringLiteral("%1 agendamento(s) a partir de hoje foram marcados para este profissional "
+                                         "enquanto o cadastro era alterado. Tente de novo para decidir o que fazer "
+                                         "com eles.")
+                              .arg(novos));
+    t.commit();
+    cdsCadastro->mergeChangeLog();
 }
 
 void TfrmUsuario::AntesDeGravar()

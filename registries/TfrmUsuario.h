@@ -28,6 +28,7 @@ protected:
     void CarregarMarcacoes() override;
     bool ValidarCampos() override;
     void AntesDeGravar() override;
+    void AplicarAlteracoes() override;
     void btnDeletarClick() override;
 
     void btnNovoClick() override;
@@ -56,7 +57,12 @@ private:
     // Future bookings of a professional who stops attending: asks whether
     // they go to "Sem profissional"; false when the save is called off.
     bool decidirAgendamentosFuturos();
-    bool m_liberarAgendamentos = false;
+    // What the write does with the bookings from today on of the user who
+    // leaves the agenda (deactivated, no longer attending, deleted): the
+    // user's answer, or nothing asked because there were none then.
+    enum class Agendamentos { NaoSaiDaAgenda, NadaPerguntado, Liberar, Manter };
+    Agendamentos m_agendamentos = Agendamentos::NaoSaiDaAgenda;
+    int m_idQueSai = 0;
 };
 
 extern TfrmUsuario* frmUsuario;

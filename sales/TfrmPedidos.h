@@ -154,6 +154,7 @@ private:
     void gravarProfissionalNoItem();
     void mostrarProfissionalDoItem();
     void cbProfissionalActivated();
+    bool linhaDeProdutoVazia() const;
     QComboBox* cbProfissional = nullptr;
 
     GridBinding* m_gridLista = nullptr;

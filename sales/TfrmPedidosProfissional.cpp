@@ -10,7 +10,7 @@
 
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 #include "sales/PedidoProfissional.h"
 #include "session/Tdm.h"
 #include "ui/MessageService.h"
@@ -44,7 +44,17 @@ void TfrmPedidos::criarCampoProfissional()
     setTabOrder(cbProfissional, ui->btnAddItens);
     connect(cbProfissional, &QComboBox::activated, this,
             [this] { guarded(this, [this] { cbProfissionalActivated(); }); });
+    // The combo names the professional of the item it would change.
+    connect(cdsItensPedido, &ClientDataSet::afterScroll, this, [this] {
+        if (linhaDeProdutoVazia() && !cdsItensPedido->isEditing() && !cdsItensPedido->isEmpty())
+            mostrarProfissionalDoItem();
+    });
     cbProfissional->addItem(QString(), 0);
+}
+
+bool TfrmPedidos::linhaDeProdutoVazia() const
+{
+    return !cdsProduto->isActive() || cdsProduto->isEmpty() || cdsProduto->isNull(QStringLiteral("ID"));
 }
 
 void TfrmPedidos::carregarProfissionais()
@@ -82,8 +92,7 @@ void TfrmPedidos::mostrarProfissionalDoItem()
 void TfrmPedidos::cbProfissionalActivated()
 {
     // With a product on the line the choice waits for "Adicionar Item".
-    const bool linhaVazia = !cdsProduto->isActive() || cdsProduto->isEmpty() || cdsProduto->isNull(QStringLiteral("ID"));
-    if (!linhaVazia || !cdsItensPedido->isActive() || cdsItensPedido->isEmpty() || m_pedidoEmitido)
+    if (!linhaDeProdutoVazia() || !cdsItensPedido->isActive() || cdsItensPedido->isEmpty() || m_pedidoEmitido)
         return;
     if (!cdsItensPedido->isEditing())
         cdsItensPedido->edit();

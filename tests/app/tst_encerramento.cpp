@@ -6,7 +6,7 @@
 
 #include "session/AppExit.h"
 #include "app/TfrmPrincipal.h"
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"
 #include "ui/SafeDelete.h"

@@ -6,7 +6,7 @@
 
 #include "data/FbConnection.h"
 #include "reports/ComissoesConsulta.h"
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 #include "session/AppExit.h"
 #include "session/Tdm.h"
 #include "session/VerificaEstruturaBD.h"

@@ -11,7 +11,7 @@
 #include "import/GravacaoImportacao.h"
 #include "import/LeitorArquivo.h"
 #include "registries/DocumentValidation.h"
-#include "sales/LembreteRegras.h"
+#include "agenda/LembreteRegras.h"
 #include "session/Tdm.h"
 #include "tests/support/ArquivosDeTeste.h"
 #include "tests/support/TestDatabase.h"

@@ -9,13 +9,13 @@ ROOT="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
 cd "$ROOT" || exit 2
 
 # One pass of awk over every include (a process per line took seconds).
-grep -rnE '^#include "[a-z]+/' data db backup ui session report registries sales finance reports import maintenance app \
+grep -rnE '^#include "[a-z]+/' data db backup ui session report registries sales agenda finance reports import maintenance app \
      --include='*.h' --include='*.cpp' | awk '
 function rank(d) {
   if (d == "data" || d == "db" || d == "backup") return 0
   if (d == "ui") return 1
   if (d == "session" || d == "report") return 2
-  if (d == "registries" || d == "sales" || d == "finance" || d == "reports" || d == "import" || d == "maintenance") return 3
+  if (d == "registries" || d == "sales" || d == "agenda" || d == "finance" || d == "reports" || d == "import" || d == "maintenance") return 3
   if (d == "app") return 4
   return -1
 }

@@ -2,7 +2,7 @@
 // typed for an item, the item total, the total label, flag texts, the
 // reversed-order colour and the agenda's now-check.
 
-#include "sales/AgendaRules.h"
+#include "agenda/AgendaRules.h"
 #include "sales/OrderRules.h"
 
 #include <QLocale>

@@ -5,7 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "sales/ScreenLinks.h"
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"

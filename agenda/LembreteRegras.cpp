@@ -1,4 +1,4 @@
-#include "sales/LembreteRegras.h"
+#include "agenda/LembreteRegras.h"
 
 #include <QLocale>
 #include <QRegularExpression>

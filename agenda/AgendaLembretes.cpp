@@ -1,4 +1,4 @@
-#include "sales/AgendaLembretes.h"
+#include "agenda/AgendaLembretes.h"
 
 #include "data/Clock.h"
 #include "data/DbError.h"

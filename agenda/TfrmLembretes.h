@@ -8,7 +8,7 @@
 // ("Enviado, próximo", "Pular", "Parar"); only what the user confirms is
 // recorded as sent. Each message is signed by the booking's own company.
 
-#include "sales/AgendaLembretes.h"
+#include "agenda/AgendaLembretes.h"
 
 #include <QDialog>
 #include <QHash>

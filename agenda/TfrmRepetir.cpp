@@ -1,4 +1,4 @@
-#include "sales/TfrmRepetir.h"
+#include "agenda/TfrmRepetir.h"
 
 #include "ui_TfrmRepetir.h"
 

@@ -1,4 +1,4 @@
-#include "sales/AgendaRules.h"
+#include "agenda/AgendaRules.h"
 
 namespace {
 int minuteOfDay(const QTime& t)

@@ -5,9 +5,11 @@
 // wrote; the overlap is checked inside that same transaction, and the
 // booking is written only when its time is still free.
 
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 
 #include <functional>
+
+class DbError;
 
 namespace AgendaMarcacao {
 
@@ -20,6 +22,10 @@ struct Marcacao {
 
 // Takes the professional's turn for the day inside `t`.
 void travar(FbTransaction& t, int idProfissional, const QDate& data);
+
+// Whether a write failed only because another workstation held a turn it
+// took and committed meanwhile (starting again then sees what it wrote).
+bool perdeuAVez(const DbError& e);
 
 // Locks, checks and runs `escrever` in one transaction, committed when
 // nothing overlaps. Gives the refusal's text when the time is taken

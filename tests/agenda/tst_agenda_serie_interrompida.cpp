@@ -7,7 +7,7 @@
 // so the test closes its connection while the child works.
 
 #include "data/FbConnection.h"
-#include "sales/AgendaSerie.h"
+#include "agenda/AgendaSerie.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>

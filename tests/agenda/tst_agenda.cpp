@@ -7,7 +7,7 @@
 #include "data/Clock.h"
 #include "data/FbConnection.h"
 #include "sales/ScreenLinks.h"
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestDatabase.h"

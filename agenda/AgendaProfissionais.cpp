@@ -1,4 +1,4 @@
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 
 #include "data/Decimal.h"
 #include "data/FbConnection.h"
@@ -108,17 +108,19 @@ QVector<Profissional> profissionais(FbConnection& c, bool soAgenda)
     return out;
 }
 
-QVector<Agendamento> agendamentosDoDia(FbConnection& c, const QDate& dia, int minutosDoHorario, FbTransaction* t)
+namespace {
+// The bookings `onde` keeps (a condition on AGENDA aliased A), in date and
+// time order.
+QVector<Agendamento> lerAgendamentos(FbConnection& c, const QString& onde, const SqlParams& p, int minutosDoHorario,
+                                     FbTransaction* t)
 {
-    SqlParams p;
-    p.set(QStringLiteral("DATA"), dia);
     const ResultSet rs = c.select(
         QStringLiteral("SELECT A.ID, %1, A.ID_HORA, A.HORA, A.HORA_INICIO, A.HORA_FIM, A.ID_CLIENTE, "
                        "COALESCE(C.FANTASIA, ''), C.DDD||' - '||C.TELEFONE, A.ID_PRODUTO, COALESCE(P.DESCRICAO, ''), "
-                       "A.ID_PEDIDO, A.ENCERRADO FROM AGENDA A "
+                       "A.ID_PEDIDO, A.ENCERRADO, A.DATA FROM AGENDA A "
                        "LEFT JOIN CLIENTE C ON C.ID = A.ID_CLIENTE LEFT JOIN PRODUTO P ON P.ID = A.ID_PRODUTO "
-                       "WHERE A.DATA = :DATA ORDER BY COALESCE(A.HORA_INICIO, A.HORA), A.ID")
-            .arg(expressaoProfissional()),
+                       "WHERE %2 ORDER BY A.DATA, COALESCE(A.HORA_INICIO, A.HORA), A.ID")
+            .arg(expressaoProfissional(), onde),
         p, t);
     QVector<Agendamento> out;
     out.reserve(rs.rows.size());
@@ -140,9 +142,57 @@ QVector<Agendamento> agendamentosDoDia(FbConnection& c, const QDate& dia, int mi
         a.servico = r.value(10).toString().trimmed();
         a.idPedido = isNullValue(r.value(11)) ? 0 : r.value(11).toLongLong();
         a.encerrado = r.value(12).toString().trimmed() == QLatin1String("T");
+        a.data = r.value(13).toDate();
         out.append(a);
     }
     return out;
+}
+
+// The bookings of the agenda by professional held by one professional from a day on.
+const char* const kFuturosDoProfissional =
+    "ID_USUARIO = :ID AND HORA_INICIO IS NOT NULL AND DATA >= :HOJE";
+} // namespace
+
+QVector<Agendamento> agendamentosDoDia(FbConnection& c, const QDate& dia, int minutosDoHorario, FbTransaction* t)
+{
+    SqlParams p;
+    p.set(QStringLiteral("DATA"), dia);
+    return lerAgendamentos(c, QStringLiteral("A.DATA = :DATA"), p, minutosDoHorario, t);
+}
+
+QVector<Agendamento> agendamentosDoProfissional(FbConnection& c, int idProfissional, const QDate& desde, const QDate& ate,
+                                                const QTime& fim, int minutosDoHorario, FbTransaction* t)
+{
+    SqlParams p;
+    p.set(QStringLiteral("D1"), desde);
+    p.set(QStringLiteral("D2"), ate);
+    p.set(QStringLiteral("PROF"), idProfissional);
+    p.set(QStringLiteral("FIM"), fim);
+    return lerAgendamentos(c,
+                           QStringLiteral("A.DATA BETWEEN :D1 AND :D2 AND %1 = :PROF AND COALESCE(A.HORA_INICIO, "
+                                          "A.HORA) < :FIM")
+                               .arg(expressaoProfissional()),
+                           p, minutosDoHorario, t);
+}
+
+qint64 agendamentosFuturos(FbConnection& c, int idProfissional, const QDate& hoje, FbTransaction* t)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID"), idProfissional);
+    p.set(QStringLiteral("HOJE"), hoje);
+    const ResultSet rs = c.select(
+        QStringLiteral("SELECT COUNT(*) FROM AGENDA WHERE ") + QString::fromLatin1(kFuturosDoProfissional), p, t);
+    return rs.rows.isEmpty() ? 0 : rs.rows.first().value(0).toLongLong();
+}
+
+qint64 liberarAgendamentosFuturos(FbTransaction& t, int idProfissional, const QDate& hoje)
+{
+    SqlParams p;
+    p.set(QStringLiteral("ID"), idProfissional);
+    p.set(QStringLiteral("HOJE"), hoje);
+    return t.connection().execute(
+        QStringLiteral("UPDATE AGENDA SET ID_USUARIO = NULL WHERE ") + QString::fromLatin1(kFuturosDoProfissional), p,
+        &t);
 }
 
 std::optional<Agendamento> sobreposto(const QVector<Agendamento>& dia, int idProfissional, const Intervalo& intervalo,

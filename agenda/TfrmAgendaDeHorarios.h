@@ -4,8 +4,8 @@
 // turns one into a sales order. Opened without being modal, one new window
 // each time, so several agendas can stay open side by side.
 
-#include "sales/AgendaProfissionais.h"
-#include "sales/AgendaSerie.h"
+#include "agenda/AgendaProfissionais.h"
+#include "agenda/AgendaSerie.h"
 
 #include <QDate>
 #include <QDialog>
@@ -37,6 +37,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    // The day by professional's columns follow the width of its view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void FormShow();
     void CalendarioClick();
@@ -103,6 +105,9 @@ private:
     // Books (or moves) the pending appointment into the selected cell.
     void marcarNaCelula(int linha, int coluna);
     QString nomeProfissional(int id) const;
+    // Column widths: the whole width shared out while every name fits on
+    // two lines at least, else two-line columns and the horizontal scroll.
+    void ajustarColunas();
     // The booking's service as the first item of its new order, inside the
     // order's transaction.
     void incluirServicoNoPedido(FbTransaction& transacao, int idPedido, qint64 idAgenda);

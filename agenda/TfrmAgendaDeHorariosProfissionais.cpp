@@ -3,7 +3,7 @@
 // slots it takes. Booking, moving, deleting and "Emitir Pedido" act on the
 // selected cell as on the selected row of the slot list.
 
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 
 #include "ui_TfrmAgendaDeHorarios.h"
 
@@ -12,15 +12,16 @@
 #include "data/DbError.h"
 #include "data/Decimal.h"
 #include "data/FbConnection.h"
-#include "sales/AgendaDiaModel.h"
-#include "sales/AgendaMarcacao.h"
-#include "sales/AgendaRules.h"
+#include "agenda/AgendaDiaModel.h"
+#include "agenda/AgendaMarcacao.h"
+#include "agenda/AgendaRules.h"
 #include "sales/PedidoProfissional.h"
 #include "sales/ScreenLinks.h"
 #include "session/Tdm.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,7 +32,9 @@ using namespace AgendaProfissionais;
 
 namespace {
 constexpr int kAlturaLinha = 36;
-constexpr int kLarguraMinima = 140;
+constexpr int kLarguraMinima = 110;
+// Room around a name in its header.
+constexpr int kFolga = 16;
 } // namespace
 
 void TfrmAgendaDeHorarios::criarVisaoPorProfissional()
@@ -73,6 +76,14 @@ void TfrmAgendaDeHorarios::criarVisaoPorProfissional()
     dbAgendaProfissionais->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
     dbAgendaProfissionais->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: white; }"));
+    // A long name goes on two lines rather than widening its column.
+    dbAgendaProfissionais->horizontalHeader()->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+    {
+        QFont negritoCabecalho = dbAgendaProfissionais->horizontalHeader()->font();
+        negritoCabecalho.setBold(true);
+        dbAgendaProfissionais->horizontalHeader()->setFixedHeight(QFontMetrics(negritoCabecalho).lineSpacing() * 2 + 8);
+    }
+    dbAgendaProfissionais->viewport()->installEventFilter(this);
     dbAgendaProfissionais->verticalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: white; padding: 0 4px; }"));
     dbAgendaProfissionais->setStyleSheet(
@@ -155,9 +166,7 @@ void TfrmAgendaDeHorarios::carregarDiaPorProfissional()
     v->clearSpans();
     for (const AgendaDiaModel::Bloco& b : m_dia->blocos())
         v->setSpan(b.linha, b.coluna, b.linhas, 1);
-    const QFontMetrics fm(v->horizontalHeader()->font());
-    for (int c = 0; c < m_dia->columnCount(); ++c)
-        v->setColumnWidth(c, std::max(kLarguraMinima, fm.horizontalAdvance(m_dia->profissional(c)->nome) + 28));
+    ajustarColunas();
     // The same professional and time stay selected across days.
     int linha = antes.isValid() ? antes.row() : 0;
     int coluna = 0;
@@ -167,6 +176,48 @@ void TfrmAgendaDeHorarios::carregarDiaPorProfissional()
     if (m_dia->rowCount() > 0 && m_dia->columnCount() > 0)
         v->setCurrentIndex(m_dia->index(std::min(linha, m_dia->rowCount() - 1), coluna));
     celulaSelecionada();
+}
+
+bool TfrmAgendaDeHorarios::eventFilter(QObject* watched, QEvent* event)
+{
+    if (dbAgendaProfissionais && watched == dbAgendaProfissionais->viewport() && event->type() == QEvent::Resize)
+        ajustarColunas();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAgendaDeHorarios::ajustarColunas()
+{
+    const int n = m_dia ? m_dia->columnCount() : 0;
+    if (n == 0)
+        return;
+    QFont negrito = dbAgendaProfissionais->horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    QVector<int> inteira(n), minima(n);
+    int somaInteira = 0;
+    int somaMinima = 0;
+    for (int c = 0; c < n; ++c) {
+        const QString nome = m_dia->profissional(c)->nome;
+        // On two lines the name needs the wider line of its best split.
+        const QStringList palavras = nome.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        int duasLinhas = fm.horizontalAdvance(nome);
+        for (int i = 1; i < palavras.size(); ++i)
+            duasLinhas = std::min(duasLinhas, std::max(fm.horizontalAdvance(palavras.mid(0, i).join(QLatin1Char(' '))),
+                                                       fm.horizontalAdvance(palavras.mid(i).join(QLatin1Char(' ')))));
+        inteira[c] = std::max(kLarguraMinima, fm.horizontalAdvance(nome) + kFolga);
+        minima[c] = std::min(inteira[c], std::max(kLarguraMinima, duasLinhas + kFolga));
+        somaInteira += inteira[c];
+        somaMinima += minima[c];
+    }
+    const int largura = dbAgendaProfissionais->viewport()->width() - 1;
+    for (int c = 0; c < n; ++c) {
+        int w = minima[c];
+        if (somaInteira <= largura)
+            w = inteira[c] + (largura - somaInteira) / n;
+        else if (somaMinima <= largura)
+            w = minima[c] + (inteira[c] - minima[c]) * (largura - somaMinima) / std::max(1, somaInteira - somaMinima);
+        dbAgendaProfissionais->setColumnWidth(c, w);
+    }
 }
 
 QVariant TfrmAgendaDeHorarios::celulaAtual(const QString& field) const

@@ -5,7 +5,7 @@
 // service, and spans the cells of every slot it takes (AgendaDiaModel::blocos
 // gives the spans for the view).
 
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaProfissionais.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>

@@ -3,8 +3,8 @@
 // template's fields, names in a message, the next working day and the dates
 // of a series.
 
-#include "sales/AgendaRules.h"
-#include "sales/LembreteRegras.h"
+#include "agenda/AgendaRules.h"
+#include "agenda/LembreteRegras.h"
 
 #include <QLocale>
 #include <QtTest>

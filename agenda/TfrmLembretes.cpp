@@ -1,4 +1,4 @@
-#include "sales/TfrmLembretes.h"
+#include "agenda/TfrmLembretes.h"
 
 #include "ui_TfrmLembretes.h"
 

@@ -6,7 +6,7 @@
 // (its tick cleared); "Agendar Livres" books the ticked free ones at once,
 // linked as a series.
 
-#include "sales/AgendaSerie.h"
+#include "agenda/AgendaSerie.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "sales/AgendaDiaModel.h"
+#include "agenda/AgendaDiaModel.h"
 
-#include "sales/AgendaRules.h"
+#include "agenda/AgendaRules.h"
 #include "ui/RowStyle.h"
 
 #include <QBrush>

@@ -1,11 +1,10 @@
-#include "sales/AgendaMarcacao.h"
+#include "agenda/AgendaMarcacao.h"
 
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 
 namespace AgendaMarcacao {
 
-namespace {
 // The engine refused the turn because another workstation held it and
 // committed meanwhile, or created the day's row at the same moment.
 bool perdeuAVez(const DbError& e)
@@ -13,7 +12,6 @@ bool perdeuAVez(const DbError& e)
     return e.message().startsWith(DbError::changedByAnotherUser())
            || e.message().startsWith(QStringLiteral("Já existe um registro"));
 }
-} // namespace
 
 void travar(FbTransaction& t, int idProfissional, const QDate& data)
 {

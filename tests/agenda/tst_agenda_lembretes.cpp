@@ -9,9 +9,9 @@
 
 #include "data/Clock.h"
 #include "data/FbConnection.h"
-#include "sales/LembreteRegras.h"
-#include "sales/TfrmAgendaDeHorarios.h"
-#include "sales/TfrmLembretes.h"
+#include "agenda/LembreteRegras.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmLembretes.h"
 #include "session/Tdm.h"
 #include "session/VerificaEstruturaAgenda.h"
 #include "tests/support/GuiDriver.h"

@@ -9,16 +9,17 @@
 #include "data/Clock.h"
 #include "data/FbConnection.h"
 #include "registries/PercentualComissao.h"
-#include "sales/AgendaDiaModel.h"
-#include "sales/AgendaMarcacao.h"
-#include "sales/AgendaProfissionais.h"
+#include "agenda/AgendaDiaModel.h"
+#include "agenda/AgendaMarcacao.h"
+#include "agenda/AgendaProfissionais.h"
 #include "sales/PedidoProfissional.h"
 #include "sales/ScreenLinks.h"
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 #include "sales/TfrmPedidos.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -330,6 +331,15 @@ private Q_SLOTS:
         QCOMPARE(plainText(db("SELECT COMISSAO FROM ITENS_PEDIDO")), QStringLiteral("30.00"));
         QCOMPARE(plainText(db("SELECT VALOR FROM PEDIDO")), QStringLiteral("180.00"));
         QCOMPARE(db("SELECT ID_PEDIDO FROM AGENDA").toInt(), db("SELECT ID FROM PEDIDO").toInt());
+        // The order screen opens on it: the service is the first item, its
+        // professional shown on the item and in the item's combo.
+        QVERIFY(m_pedidos->isVisible());
+        auto* itens = gui::child<ClientDataSet>(m_pedidos.get(), "cdsItensPedido");
+        QCOMPARE(itens->rowCount(), 1);
+        QCOMPARE(itens->rowValue(0, "DESCRICAO").toString().trimmed(), QStringLiteral("COLORAÇÃO"));
+        QCOMPARE(itens->rowValue(0, "PROFISSIONAL").toString().trimmed(), QStringLiteral("PROFISSIONAL 02"));
+        QCOMPARE(gui::child<QComboBox>(m_pedidos.get(), "cbProfissional")->currentText(),
+                 QStringLiteral("PROFISSIONAL 02"));
     }
 
     void twoConnectionsBookTheSameProfessional()
@@ -395,15 +405,60 @@ private Q_SLOTS:
     {
         QFETCH(int, quantos);
         cadastrarProfissionais(quantos, QStringLiteral("MARIA APARECIDA"));
+        cadastrarServicos();
+        // An old booking ("Sem profissional") and a 90-minute service.
+        addAppointment(*m_session, m_empresa, {1, 2, kAmanha, 5, QStringLiteral("09:00")});
+        m_session->exec(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, ID_HORA, HORA_INICIO, "
+                                       "HORA_FIM, ID_USUARIO, ID_PRODUTO) VALUES (2, 1, %1, '%2', '15:00', 17, '15:00', "
+                                       "'16:30', 10, 51)")
+                            .arg(m_empresa)
+                            .arg(kAmanha.toString(QStringLiteral("dd.MM.yyyy"))));
         abrirAgenda();
-        m_frm->resize(1366, 730);
-        QCOMPARE(modelo()->columnCount(), quantos);
-        const QFontMetrics fm(grade()->horizontalHeader()->font());
-        for (int c = 0; c < quantos; ++c)
-            QVERIFY(grade()->columnWidth(c) >= fm.horizontalAdvance(modelo()->profissional(c)->nome));
+        // Opened from the menu on a 1366 × 768 display.
+        applyScreenSizeRule(m_frm.get(), QSize(1366, 768));
+        // The offscreen display is smaller than that: the window takes the
+        // size a maximized window has there.
+        if (m_frm->width() < 1366) {
+            m_frm->setWindowState(Qt::WindowNoState);
+            m_frm->resize(1366, 740);
+        }
+        QTest::qWait(20);
+        QCOMPARE(modelo()->columnCount(), quantos + 1);
+        QCOMPARE(grade()->rowSpan(linha(t("15:00")), coluna(10)), 3);
+        // Every name readable: whole, or on the header's two lines.
+        QFont negrito = grade()->horizontalHeader()->font();
+        negrito.setBold(true);
+        const QFontMetrics fm(negrito);
+        QVERIFY(grade()->horizontalHeader()->height() >= 2 * fm.lineSpacing());
+        for (int c = 0; c < modelo()->columnCount(); ++c) {
+            const QString nome = modelo()->profissional(c)->nome;
+            const QRect cabe = fm.boundingRect(QRect(0, 0, grade()->columnWidth(c) - 8, 1000),
+                                               Qt::AlignCenter | Qt::TextWordWrap, nome);
+            QVERIFY2(cabe.width() <= grade()->columnWidth(c) - 8 && cabe.height() <= 2 * fm.lineSpacing(),
+                     qPrintable(nome));
+        }
+        // Six and "Sem profissional" share the width of a 1366-pixel display;
+        // twelve scroll.
+        const int soma = [this] {
+            int w = 0;
+            for (int c = 0; c < modelo()->columnCount(); ++c)
+                w += grade()->columnWidth(c);
+            return w;
+        }();
+        if (quantos == 6)
+            QVERIFY2(soma <= grade()->viewport()->width(), qPrintable(QString::number(soma)));
+        else
+            QVERIFY(soma > grade()->viewport()->width());
         if (!qEnvironmentVariableIsEmpty("LUMERIO_GRAVAR_TELAS"))
+        {
+            // The afternoon, then the last column.
+            grade()->scrollTo(modelo()->index(linha(t("16:30")), 0));
             m_frm->grab().save(qEnvironmentVariable("LUMERIO_GRAVAR_TELAS")
                                + QStringLiteral("/agenda-%1.png").arg(quantos));
+            grade()->scrollTo(modelo()->index(linha(t("09:00")), modelo()->columnCount() - 1));
+            m_frm->grab().save(qEnvironmentVariable("LUMERIO_GRAVAR_TELAS")
+                               + QStringLiteral("/agenda-%1-fim.png").arg(quantos));
+        }
     }
 };
 

@@ -1,4 +1,4 @@
-#include "sales/TfrmAgendaDeHorarios.h"
+#include "agenda/TfrmAgendaDeHorarios.h"
 
 #include "ui_TfrmAgendaDeHorarios.h"
 
@@ -11,11 +11,11 @@
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/SqlQuery.h"
-#include "sales/AgendaDiaModel.h"
-#include "sales/AgendaLembretes.h"
-#include "sales/AgendaRules.h"
-#include "sales/TfrmLembretes.h"
-#include "sales/TfrmRepetir.h"
+#include "agenda/AgendaDiaModel.h"
+#include "agenda/AgendaLembretes.h"
+#include "agenda/AgendaRules.h"
+#include "agenda/TfrmLembretes.h"
+#include "agenda/TfrmRepetir.h"
 #include "sales/ScreenLinks.h"
 #include "sales/TfrmPedidos.h"
 #include "ui/Accessibility.h"

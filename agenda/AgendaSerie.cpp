@@ -1,4 +1,7 @@
-#include "sales/AgendaSerie.h"
+#include "agenda/AgendaSerie.h"
+
+#include "agenda/AgendaMarcacao.h"
+#include "agenda/AgendaProfissionais.h"
 
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -26,6 +29,53 @@ QTime horaDoHorario(FbConnection& c, int idHora, FbTransaction* t)
                                                  "'18:00'"),
                                   params({{"ID", idHora}}), t);
     return rs.rows.isEmpty() ? QTime() : rs.rows.first().value(0).toTime();
+}
+
+// Who holds the slot of the base booking on each date (the agenda's slot list).
+QHash<QDate, QString> ocupantesDoHorario(FbConnection& c, const Base& base, const QVector<QDate>& datas,
+                                         FbTransaction* t)
+{
+    QHash<QDate, QString> ocupantes;
+    const ResultSet rs = c.select(
+        QStringLiteral("SELECT A.DATA, COALESCE(C.FANTASIA, '') FROM AGENDA A LEFT JOIN CLIENTE C ON C.ID = "
+                       "A.ID_CLIENTE WHERE A.ID_HORA = :ID_HORA AND A.DATA BETWEEN :D1 AND :D2 AND A.ID <> :ID "
+                       "ORDER BY A.ID"),
+        params({{"ID_HORA", base.idHora}, {"D1", datas.first()}, {"D2", datas.last()}, {"ID", base.idAgenda}}), t);
+    for (const Row& r : rs.rows) {
+        const QDate d = r.value(0).toDate();
+        if (!ocupantes.contains(d)) {
+            const QString nome = r.value(1).toString().trimmed();
+            ocupantes.insert(d, nome.isEmpty() ? QStringLiteral("outro cliente") : nome);
+        }
+    }
+    return ocupantes;
+}
+
+// Who holds, on each date, time of the base booking's professional that the
+// repeated booking would take: a longer service that started earlier, or
+// one that starts inside the repeated booking's length, counts as well as
+// one in the same slot.
+QHash<QDate, QString> ocupantesDoProfissional(FbConnection& c, const Base& base, const QTime& hora,
+                                              const QVector<QDate>& datas, FbTransaction* t)
+{
+    QHash<QDate, QString> ocupantes;
+    if (!hora.isValid())
+        return ocupantes;
+    const int minutosDoHorario = AgendaProfissionais::horarios(c).minutos;
+    const QTime inicio(hora.hour(), hora.minute());
+    const int duracao = base.horaFim.isValid() && base.hora.secsTo(base.horaFim) > 0 ? int(base.hora.secsTo(base.horaFim))
+                                                                                     : minutosDoHorario * 60;
+    const AgendaProfissionais::Intervalo intervalo{inicio, inicio.addSecs(duracao)};
+    const QSet<QDate> repetidas(datas.cbegin(), datas.cend());
+    for (const auto& a : AgendaProfissionais::agendamentosDoProfissional(c, base.idProfissional, datas.first(),
+                                                                         datas.last(), intervalo.fim,
+                                                                         minutosDoHorario, t)) {
+        if (a.id == base.idAgenda || !repetidas.contains(a.data) || ocupantes.contains(a.data)
+            || !AgendaProfissionais::sobrepoe(a.intervalo, intervalo))
+            continue;
+        ocupantes.insert(a.data, a.cliente.isEmpty() ? QStringLiteral("outro cliente") : a.cliente);
+    }
+    return ocupantes;
 }
 
 } // namespace
@@ -76,21 +126,8 @@ QVector<ItemPrevia> previa(FbConnection& c, const Base& base, const QVector<QDat
     if (datas.isEmpty())
         return out;
     const QTime hora = horaDoHorario(c, base.idHora, t);
-    QHash<QDate, QString> ocupantes;
-    const ResultSet rs = c.select(
-        QStringLiteral("SELECT A.DATA, COALESCE(C.FANTASIA, '') FROM AGENDA A LEFT JOIN CLIENTE C ON C.ID = "
-                       "A.ID_CLIENTE WHERE A.ID_HORA = :ID_HORA AND A.DATA BETWEEN :D1 AND :D2 AND A.ID <> :ID "
-                       "AND (:PROF < 0 OR (CASE WHEN A.HORA_INICIO IS NULL THEN 0 ELSE COALESCE(A.ID_USUARIO, 0) END) "
-                       "= :PROF) ORDER BY A.ID"),
-        params({{"ID_HORA", base.idHora}, {"D1", datas.first()}, {"D2", datas.last()}, {"ID", base.idAgenda},
-                {"PROF", base.porProfissional ? base.idProfissional : -1}}), t);
-    for (const Row& r : rs.rows) {
-        const QDate d = r.value(0).toDate();
-        if (!ocupantes.contains(d)) {
-            const QString nome = r.value(1).toString().trimmed();
-            ocupantes.insert(d, nome.isEmpty() ? QStringLiteral("outro cliente") : nome);
-        }
-    }
+    const QHash<QDate, QString> ocupantes = base.porProfissional ? ocupantesDoProfissional(c, base, hora, datas, t)
+                                                                 : ocupantesDoHorario(c, base, datas, t);
     for (const QDate& d : datas) {
         ItemPrevia item{d, Situacao::Livre, {}};
         if (d == base.data)
@@ -114,8 +151,10 @@ int livres(const QVector<ItemPrevia>& itens)
                              [](const ItemPrevia& i) { return i.situacao == Situacao::Livre; }));
 }
 
-Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPrevia>& vista, const QDateTime& agora,
-                        int idEmp, int idUsuario, const std::function<int()>& novoId, const QSet<QDate>& deixadas)
+namespace {
+Resultado agendarLivresUmaVez(FbConnection& c, const Base& base, const QVector<ItemPrevia>& vista,
+                              const QDateTime& agora, int idEmp, int idUsuario, const std::function<int()>& novoId,
+                              const QSet<QDate>& deixadas)
 {
     QVector<QDate> datas;
     for (const ItemPrevia& i : vista)
@@ -124,6 +163,12 @@ Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPre
     // Two workstations booking the same slot wait for each other here, so
     // the second reads what the first wrote.
     c.select(QStringLiteral("SELECT ID FROM HORA WHERE ID = :ID WITH LOCK"), params({{"ID", base.idHora}}), &t);
+    // A booking by professional also takes the professional's turn on each
+    // date it books, as a single booking does, so neither misses the other.
+    if (base.porProfissional)
+        for (const ItemPrevia& i : vista)
+            if (i.situacao == Situacao::Livre && !deixadas.contains(i.data))
+                AgendaMarcacao::travar(t, base.idProfissional, i.data);
     const QVector<ItemPrevia> agoraVista = previa(c, base, datas, agora, &t);
     // A date left out may change meanwhile: it is not booked either way.
     const auto semAsDeixadas = [&deixadas](QVector<ItemPrevia> v) {
@@ -169,6 +214,21 @@ Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPre
     }
     t.commit();
     return {agendados, std::nullopt};
+}
+} // namespace
+
+Resultado agendarLivres(FbConnection& c, const Base& base, const QVector<ItemPrevia>& vista, const QDateTime& agora,
+                        int idEmp, int idUsuario, const std::function<int()>& novoId, const QSet<QDate>& deixadas)
+{
+    constexpr int kTentativas = 5;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            return agendarLivresUmaVez(c, base, vista, agora, idEmp, idUsuario, novoId, deixadas);
+        } catch (const DbError& e) {
+            if (tentativa >= kTentativas || !AgendaMarcacao::perdeuAVez(e))
+                throw;
+        }
+    }
 }
 
 QVector<Seguinte> seguintes(FbConnection& c, qint64 idSerie, int idCliente, const QDate& data, const QTime& hora,

@@ -5,7 +5,7 @@
 // bookings of a series. Bookings that already have an order are never
 // touched by a series change.
 
-#include "sales/AgendaRules.h"
+#include "agenda/AgendaRules.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -76,6 +76,7 @@ QVector<Profissional> profissionais(FbConnection& c, bool soAgenda);
 
 struct Agendamento {
     qint64 id = 0;
+    QDate data;
     int idProfissional = kSemProfissional;
     int idHora = 0;
     Intervalo intervalo;
@@ -90,6 +91,19 @@ struct Agendamento {
 // The bookings of a day in time order; `transacao` reads inside a write.
 QVector<Agendamento> agendamentosDoDia(FbConnection& c, const QDate& dia, int minutosDoHorario,
                                        FbTransaction* transacao = nullptr);
+
+// The bookings of `idProfissional` (0: "Sem profissional") from `desde` to
+// `ate` whose time may cross [inicio, fim): those starting before `fim`,
+// in date and time order (the caller checks the overlap).
+QVector<Agendamento> agendamentosDoProfissional(FbConnection& c, int idProfissional, const QDate& desde, const QDate& ate,
+                                                const QTime& fim, int minutosDoHorario, FbTransaction* transacao = nullptr);
+
+// How many bookings of the agenda by professional `idProfissional` holds from
+// `hoje` on, and moving them all to "Sem profissional" inside `t` (how many
+// moved). Read and moved inside the writing transaction, so a booking
+// another workstation made meanwhile counts and moves too.
+qint64 agendamentosFuturos(FbConnection& c, int idProfissional, const QDate& hoje, FbTransaction* transacao = nullptr);
+qint64 liberarAgendamentosFuturos(FbTransaction& t, int idProfissional, const QDate& hoje);
 
 // The first booking of `idProfissional` on the list that overlaps `intervalo`,
 // other than `exceto`.

@@ -6,7 +6,7 @@
 // went, the record. Each reminder is signed by the booking's own company,
 // whichever company is signed in.
 
-#include "sales/LembreteRegras.h"
+#include "agenda/LembreteRegras.h"
 
 #include <QDateTime>
 #include <QVector>

@@ -864,13 +864,16 @@ struct FbStatement::Impl {
             statement.reset(nullptr);
         }
     }
-    FbTransaction* check(FbTransaction* transaction) const
+    void check(FbTransaction* transaction) const
     {
         if (!connection || !connection->isOpen() || !statement.get())
             throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        checkTransaction(transaction);
+    }
+    void checkTransaction(FbTransaction* transaction) const
+    {
         if (transaction && &transaction->connection() != connection.data())
             throw DbError(QStringLiteral("A transação é de outra conexão."));
-        return transaction;
     }
 };
 
@@ -884,11 +887,10 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql, FbTransac
 {
     connection.requireOpen();
     d->connection = &connection;
-    d->check(nullptr);
+    d->checkTransaction(transaction);
     std::optional<FbTransaction> own;
     if (!transaction)
         transaction = &own.emplace(connection);
-    d->check(transaction);
     const ParsedSql parsed = parseNamedParams(sql);
     d->names = parsed.names;
     d->input.reused = true;

@@ -170,7 +170,7 @@ private Q_SLOTS:
             insert.execute(row(1, QStringLiteral("REPETIDO")), &tr);
             QFAIL("a repeated key was accepted");
         } catch (const DbError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("Já existe")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Já existe")), qPrintable(e.message()));
         }
         QVERIFY_THROWS_EXCEPTION(DbError, insert.execute(row(2, QString(201, QLatin1Char('X'))), &tr));
         insert.execute(row(2, QStringLiteral("SEGUNDO"), money(250)), &tr);

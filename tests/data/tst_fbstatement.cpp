@@ -138,7 +138,8 @@ private Q_SLOTS:
             if (!nulo)
                 soma += centavos;
             insert.execute(row(i, nulo ? QVariant() : QVariant(nome), nulo ? QVariant() : money(centavos),
-                               QDate(2026, 1, 1).addDays(i % 365), i));
+                               QDate(2026, 1, 1).addDays(i % 365), i),
+                           &tr);
         }
         tr.commit();
         QCOMPARE(count(), n);

@@ -75,7 +75,7 @@ QByteArray contatosDoCelular(int quantos, QMap<qint64, QString>& ruins)
             else
                 l << "TEL;TYPE=CELL,VOICE:+55 " + ddd + " " + celular.left(5) + "-" + celular.mid(5)
                   << "TEL;TYPE=WORK:(" + ddd + ") 4" + QByteArray::number(1000000 + i);
-            l << "NOTE:Cliente desde 2019\, indicação da Ana; corte e escova toda sema\r\n na"; // folded
+            l << "NOTE:Cliente desde 2019\\, indicação da Ana; corte e escova toda sema\r\n na"; // folded
         }
         l << "END:VCARD";
         if (semTelefoneBom.contains(i))
@@ -226,10 +226,23 @@ private Q_SLOTS:
         QCOMPARE(clientes.rows[0][1].toString(), QStringLiteral("CONCEIÇÃO ARAÚJO 0"));
         const int empresa = scalar(c, QStringLiteral("SELECT MIN(ID) FROM EMPRESA")).toInt();
         const QDate primeiroDia(2026, 12, 14);
-        for (int k = 0; k < clientes.rows.size(); ++k)
-            addAppointment(*m_sessao, empresa,
-                           {900000 + k, clientes.rows[k][0].toInt(), primeiroDia.addDays(k / 20), 1 + k % 20,
-                            QTime(7, 0).addSecs(1800 * (k % 20)).toString(QStringLiteral("HH:mm"))});
+        {
+            FbTransaction t(c);
+            FbStatement agendar = c.prepare(QStringLiteral("INSERT INTO AGENDA (ID, ID_CLIENTE, ID_EMP, DATA, HORA, "
+                                                           "ID_HORA, ID_USUARIO) VALUES (:ID, :C, :E, :D, :H, :IDH, 1)"),
+                                            &t);
+            for (int k = 0; k < clientes.rows.size(); ++k) {
+                SqlParams p;
+                p.set(QStringLiteral("ID"), 900000 + k);
+                p.set(QStringLiteral("C"), clientes.rows[k][0]);
+                p.set(QStringLiteral("E"), empresa);
+                p.set(QStringLiteral("D"), primeiroDia.addDays(k / 20));
+                p.set(QStringLiteral("H"), QTime(7, 0).addSecs(1800 * (k % 20)));
+                p.set(QStringLiteral("IDH"), 1 + k % 20);
+                agendar.execute(p, &t);
+            }
+            t.commit();
+        }
         int lembretes = 0;
         for (int d = 0; d <= 296 / 20; ++d)
             for (const AgendaLembretes::Linha& l : AgendaLembretes::doDia(c, primeiroDia.addDays(d))) {

@@ -111,7 +111,7 @@ private Q_SLOTS:
                                   "=cmd|' /C calc'!A0;11 98888-7777;\nSem Telefone Bom;123;\n"
                                   "CPF Errado;21 97777-6666;98765432101\n");
         TfrmImportar janela;
-        janela.resize(1366, 740);
+        janela.resize(1366, 768);
         janela.show();
         janela.abrirArquivo(arquivo);
         auto* contagem = janela.findChild<QLabel*>(QStringLiteral("lblContagem"));
@@ -121,6 +121,7 @@ private Q_SLOTS:
         QCOMPARE(erro.data().toString(),
                  QStringLiteral("Com erro: telefone \"123\" não pode ser brasileiro (DDD e 8 ou 9 dígitos)"));
         QCOMPARE(erro.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0xC0, 0, 0));
+        QApplication::processEvents(); // the layout pass the counts' new text asked for
         QVERIFY(janela.grab().save(QDir::temp().filePath(QStringLiteral("lumerio-importar.png"))));
 
         gui::click(janela.findChild<QPushButton*>(QStringLiteral("btnImportar")));

@@ -84,6 +84,14 @@ int main(int argc, char** argv)
             previa = analisar(Cadastro::Clientes, t, adivinharMapa(Cadastro::Clientes, t.cabecalho),
                               lerExistentes(Cadastro::Clientes, c));
         });
+        // Where the preview's time goes: the file, the registered keys, the verdicts.
+        TabelaLida lida;
+        Existentes existentes;
+        const BenchTiming tLer = timeRuns(5, [&] { lida = lerArquivo(arquivo, {}, util); });
+        const BenchTiming tChaves = timeRuns(5, [&] { existentes = lerExistentes(Cadastro::Clientes, c); });
+        const QStringList mapa = adivinharMapa(Cadastro::Clientes, lida.cabecalho);
+        const BenchTiming tVereditos =
+            timeRuns(5, [&] { analisar(Cadastro::Clientes, lida, mapa, existentes); });
         int inseridos = 0;
         const BenchTiming tImportar = timeRuns(
             3, [&] { inseridos = gravar(previa, Duplicados::Pular, c, arquivo, 1).inseridos; },
@@ -95,7 +103,10 @@ int main(int argc, char** argv)
             << QString::number(tPrevia.median / contagem.median, 'f', 1) << "x o COUNT), importação "
             << QString::number(tImportar.median, 'f', 0) << " ms ("
             << QString::number(tImportar.median / contagem.median, 'f', 1) << "x), desfazer "
-            << QString::number(tDesfazer.median, 'f', 0) << " ms; gravados " << inseridos << "\n";
+            << QString::number(tDesfazer.median, 'f', 0) << " ms; gravados " << inseridos << "\n"
+            << "     prévia por partes: arquivo " << QString::number(tLer.median, 'f', 0) << " ms, chaves dos 50.000 "
+            << QString::number(tChaves.median, 'f', 0) << " ms, vereditos " << QString::number(tVereditos.median, 'f', 0)
+            << " ms\n";
     }
     return 0;
 }

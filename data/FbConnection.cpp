@@ -7,10 +7,14 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <firebird/Interface.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace Firebird;
@@ -110,6 +114,12 @@ struct Ref {
     T* operator->() const { return p; }
     T* get() const { return p; }
     T* take() { T* t = p; p = nullptr; return t; }
+    void reset(T* ptr)
+    {
+        if (p)
+            p->release();
+        p = ptr;
+    }
 };
 
 int bytesPerChar(unsigned charSet)
@@ -265,93 +275,175 @@ QVariant decode(Status& st, const ColumnLayout& c, const unsigned char* buf, IAt
     }
 }
 
-// Input message built from the values: each parameter takes the type of the
-// value given, so the engine converts as it would for a literal.
-struct InputMessage {
-    Ref<IMessageMetadata> meta;
-    std::vector<unsigned char> buffer;
+// How one parameter travels in the input message: in the type of the value
+// given, so the engine converts as it would for a literal; as the engine
+// described it while only nulls were given.
+enum class Kind : unsigned char { Described, Money, Integer, Double, Date, Time, Timestamp, Boolean, Text };
+
+Kind kindOf(const QVariant& v)
+{
+    const int tid = v.typeId();
+    if (tid == qMetaTypeId<Decimal>())
+        return Kind::Money;
+    switch (tid) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: return Kind::Integer;
+    case QMetaType::Double: return Kind::Double;
+    case QMetaType::QDate: return Kind::Date;
+    case QMetaType::QTime: return Kind::Time;
+    case QMetaType::QDateTime: return Kind::Timestamp;
+    case QMetaType::Bool: return Kind::Boolean;
+    default: return Kind::Text;
+    }
+}
+
+// The input message of one statement. Its layout follows the kinds of the
+// values given and is kept while the next values fit it (a null fits any
+// kind, a text fits the room kept for it), so a statement run for many rows
+// lays its message out again only when a value changes kind or outgrows it.
+struct InputBinder {
+    // Run many times: texts get spare room, so a slightly longer one next
+    // time needs no new layout.
+    bool reused = false;
+
+    IMessageMetadata* metadata() const { return m_meta.get(); }
+    unsigned char* data() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
+    void bind(Status& st, IStatement* stmt, const QStringList& names, const SqlParams& params);
+
+private:
+    void layOut(Status& st, const std::vector<Kind>& kinds, const std::vector<unsigned>& room);
+    unsigned roomFor(unsigned bytes) const
+    {
+        constexpr unsigned longestVarchar = 32765;
+        if (!reused || bytes >= longestVarchar)
+            return bytes;
+        return std::min(longestVarchar, std::max(32u, std::bit_ceil(bytes)));
+    }
+
+    Ref<IMessageMetadata> m_described;
+    unsigned m_count = 0;
+    std::vector<Kind> m_kinds;
+    std::vector<unsigned> m_room; // bytes kept for a text
+    Ref<IMessageMetadata> m_meta;
+    std::vector<unsigned char> m_buffer;
+    std::vector<unsigned> m_offsets, m_nullOffsets;
 };
 
-void buildInput(Status& st, IStatement* stmt, const QStringList& names, const SqlParams& params, InputMessage& out)
+void InputBinder::layOut(Status& st, const std::vector<Kind>& kinds, const std::vector<unsigned>& room)
 {
-    Ref<IMessageMetadata> described(stmt->getInputMetadata(&st));
-    const unsigned n = described->getCount(&st);
-    if (n == 0)
-        return;
-    if (int(n) != names.size())
-        throw DbError(QStringLiteral("Parâmetros da consulta não conferem com o texto SQL."));
-    Ref<IMetadataBuilder> b(described->getBuilder(&st));
-    QVector<QByteArray> texts;
-    texts.resize(int(n));
-    for (unsigned i = 0; i < n; ++i) {
-        const QVariant v = params.value(names[int(i)]);
-        if (isNullValue(v))
-            continue;
-        const int tid = v.typeId();
-        if (tid == qMetaTypeId<Decimal>()) {
-            b->setType(&st, i, SQL_INT64);
-            b->setLength(&st, i, sizeof(ISC_INT64));
-            b->setScale(&st, i, -2);
-        } else if (tid == QMetaType::Int || tid == QMetaType::LongLong || tid == QMetaType::UInt) {
-            b->setType(&st, i, SQL_INT64);
-            b->setLength(&st, i, sizeof(ISC_INT64));
-            b->setScale(&st, i, 0);
-        } else if (tid == QMetaType::Double) {
-            b->setType(&st, i, SQL_DOUBLE);
-            b->setLength(&st, i, sizeof(double));
-            b->setScale(&st, i, 0);
-        } else if (tid == QMetaType::QDate) {
-            b->setType(&st, i, SQL_TYPE_DATE);
-            b->setLength(&st, i, sizeof(ISC_DATE));
-        } else if (tid == QMetaType::QTime) {
-            b->setType(&st, i, SQL_TYPE_TIME);
-            b->setLength(&st, i, sizeof(ISC_TIME));
-        } else if (tid == QMetaType::QDateTime) {
-            b->setType(&st, i, SQL_TIMESTAMP);
-            b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-        } else if (tid == QMetaType::Bool) {
-            b->setType(&st, i, SQL_BOOLEAN);
-            b->setLength(&st, i, 1);
-        } else {
-            texts[int(i)] = v.toString().toUtf8();
-            b->setType(&st, i, SQL_VARYING);
-            b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[int(i)].size())));
+    Ref<IMetadataBuilder> b(m_described->getBuilder(&st));
+    for (unsigned i = 0; i < m_count; ++i) {
+        auto set = [&](unsigned type, unsigned length, int scale) {
+            b->setType(&st, i, type);
+            b->setLength(&st, i, length);
+            b->setScale(&st, i, scale);
+        };
+        switch (kinds[i]) {
+        case Kind::Described: break;
+        case Kind::Money: set(SQL_INT64, sizeof(ISC_INT64), -2); break;
+        case Kind::Integer: set(SQL_INT64, sizeof(ISC_INT64), 0); break;
+        case Kind::Double: set(SQL_DOUBLE, sizeof(double), 0); break;
+        case Kind::Date: set(SQL_TYPE_DATE, sizeof(ISC_DATE), 0); break;
+        case Kind::Time: set(SQL_TYPE_TIME, sizeof(ISC_TIME), 0); break;
+        case Kind::Timestamp: set(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0); break;
+        case Kind::Boolean: set(SQL_BOOLEAN, 1, 0); break;
+        case Kind::Text:
+            set(SQL_VARYING, room[i], 0);
             b->setCharSet(&st, i, 4);
-            b->setScale(&st, i, 0);
+            break;
         }
     }
-    out.meta.p = b->getMetadata(&st);
-    out.buffer.assign(out.meta->getMessageLength(&st), 0);
+    Ref<IMessageMetadata> built(b->getMetadata(&st));
+    std::vector<unsigned> offsets(m_count), nullOffsets(m_count);
+    for (unsigned i = 0; i < m_count; ++i) {
+        offsets[i] = built->getOffset(&st, i);
+        nullOffsets[i] = built->getNullOffset(&st, i);
+    }
+    const unsigned length = built->getMessageLength(&st);
+    // Nothing above kept on failure: the old layout stays whole.
+    m_meta.reset(built.take());
+    m_kinds = kinds;
+    m_room = room;
+    m_offsets = std::move(offsets);
+    m_nullOffsets = std::move(nullOffsets);
+    m_buffer.assign(length, 0);
+}
+
+void InputBinder::bind(Status& st, IStatement* stmt, const QStringList& names, const SqlParams& params)
+{
+    if (!m_described.get()) {
+        m_described.reset(stmt->getInputMetadata(&st));
+        m_count = m_described->getCount(&st);
+        m_kinds.assign(m_count, Kind::Described);
+        m_room.assign(m_count, 0);
+    }
+    if (m_count == 0)
+        return;
+    if (int(m_count) != names.size())
+        throw DbError(QStringLiteral("Parâmetros da consulta não conferem com o texto SQL."));
+    std::vector<QVariant> values(m_count);
+    std::vector<QByteArray> texts(m_count);
+    std::vector<Kind> kinds = m_kinds;
+    std::vector<unsigned> room = m_room;
+    bool fits = m_meta.get() != nullptr;
+    for (unsigned i = 0; i < m_count; ++i) {
+        values[i] = params.value(names[int(i)]);
+        if (isNullValue(values[i]))
+            continue;
+        kinds[i] = kindOf(values[i]);
+        if (kinds[i] == Kind::Text) {
+            texts[i] = values[i].toString().toUtf8();
+            const unsigned needed = unsigned(std::max<qsizetype>(1, texts[i].size()));
+            if (m_kinds[i] != Kind::Text || m_room[i] < needed)
+                room[i] = roomFor(needed);
+        }
+        fits = fits && kinds[i] == m_kinds[i] && room[i] == m_room[i];
+    }
+    if (!fits)
+        layOut(st, kinds, room);
+
     IUtil* util = master()->getUtilInterface();
-    for (unsigned i = 0; i < n; ++i) {
-        const QVariant v = params.value(names[int(i)]);
-        unsigned char* p = out.buffer.data() + out.meta->getOffset(&st, i);
-        short* nullFlag = reinterpret_cast<short*>(out.buffer.data() + out.meta->getNullOffset(&st, i));
+    for (unsigned i = 0; i < m_count; ++i) {
+        const QVariant& v = values[i];
+        unsigned char* p = m_buffer.data() + m_offsets[i];
+        short* nullFlag = reinterpret_cast<short*>(m_buffer.data() + m_nullOffsets[i]);
         if (isNullValue(v)) {
             *nullFlag = -1;
             continue;
         }
         *nullFlag = 0;
-        const int tid = v.typeId();
-        if (tid == qMetaTypeId<Decimal>()) {
+        switch (m_kinds[i]) {
+        case Kind::Described: break; // never: a value sets its kind
+        case Kind::Money: {
             const ISC_INT64 c = v.value<Decimal>().cents();
             std::memcpy(p, &c, sizeof c);
-        } else if (tid == QMetaType::Int || tid == QMetaType::LongLong || tid == QMetaType::UInt) {
+            break;
+        }
+        case Kind::Integer: {
             const ISC_INT64 c = v.toLongLong();
             std::memcpy(p, &c, sizeof c);
-        } else if (tid == QMetaType::Double) {
-            const double d = v.toDouble();
-            std::memcpy(p, &d, sizeof d);
-        } else if (tid == QMetaType::QDate) {
+            break;
+        }
+        case Kind::Double: {
+            const double x = v.toDouble();
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case Kind::Date: {
             const QDate d = v.toDate();
             const ISC_DATE x = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
             std::memcpy(p, &x, sizeof x);
-        } else if (tid == QMetaType::QTime) {
+            break;
+        }
+        case Kind::Time: {
             const QTime t = v.toTime();
             const ISC_TIME x = util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
                                                 unsigned(t.msec() * 10));
             std::memcpy(p, &x, sizeof x);
-        } else if (tid == QMetaType::QDateTime) {
+            break;
+        }
+        case Kind::Timestamp: {
             const QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP x;
             x.timestamp_date = util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
@@ -359,15 +451,47 @@ void buildInput(Status& st, IStatement* stmt, const QStringList& names, const Sq
             x.timestamp_time = util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
                                                 unsigned(dt.time().second()), unsigned(dt.time().msec() * 10));
             std::memcpy(p, &x, sizeof x);
-        } else if (tid == QMetaType::Bool) {
-            *p = v.toBool() ? 1 : 0;
-        } else {
-            const QByteArray& bytes = texts[int(i)];
+            break;
+        }
+        case Kind::Boolean: *p = v.toBool() ? 1 : 0; break;
+        case Kind::Text: {
+            const QByteArray& bytes = texts[i];
             const unsigned short len = static_cast<unsigned short>(bytes.size());
             std::memcpy(p, &len, sizeof len);
             std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));
+            break;
+        }
         }
     }
+}
+
+// Reads every row a prepared statement gives.
+ResultSet readAll(Status& st, IStatement* statement, InputBinder& input, IAttachment* att, ITransaction* tra)
+{
+    ResultSet result;
+    Ref<IMessageMetadata> outMeta(statement->getOutputMetadata(&st));
+    result.columns = describe(st, outMeta.get());
+    std::vector<unsigned char> row(outMeta->getMessageLength(&st));
+    const int ncols = int(result.columns.size());
+    const std::vector<ColumnLayout> layout = layoutOf(st, outMeta.get());
+    auto readRow = [&]() {
+        Row r(ncols);
+        for (int i = 0; i < ncols; ++i)
+            r[i] = decode(st, layout[size_t(i)], row.data(), att, tra);
+        result.rows.append(std::move(r));
+    };
+    if (statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
+        Ref<IResultSet> cursor(statement->openCursor(&st, tra, input.metadata(), input.data(), outMeta.get(), 0));
+        while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
+            readRow();
+        cursor->close(&st);
+        cursor.take();
+    } else {
+        statement->execute(&st, tra, input.metadata(), input.data(), outMeta.get(), row.empty() ? nullptr : row.data());
+        if (ncols > 0)
+            readRow();
+    }
+    return result;
 }
 
 ITransaction* startTransaction(Status& st, IAttachment* att,
@@ -530,8 +654,7 @@ void FbConnection::executeDirect(const QString& sql)
 // A prepared statement with its input message, released when done.
 struct FbConnection::Prepared {
     Ref<IStatement> statement;
-    InputMessage input;
-    unsigned char* inputBuffer() { return input.buffer.empty() ? nullptr : input.buffer.data(); }
+    InputBinder input;
 };
 
 template <typename F>
@@ -548,7 +671,7 @@ auto FbConnection::run(const QString& sql, const SqlParams& params, FbTransactio
         Prepared p;
         p.statement.p = m_attachment->prepare(&st, transaction->handle(), 0, parsed.sql.toUtf8().constData(), 3,
                                               IStatement::PREPARE_PREFETCH_METADATA);
-        buildInput(st, p.statement.get(), parsed.names, params, p.input);
+        p.input.bind(st, p.statement.get(), parsed.names, params);
         result = body(st, p, transaction);
         p.statement->free(&st);
         p.statement.take();
@@ -563,32 +686,7 @@ auto FbConnection::run(const QString& sql, const SqlParams& params, FbTransactio
 ResultSet FbConnection::select(const QString& sql, const SqlParams& params, FbTransaction* transaction)
 {
     return run(sql, params, transaction, [this](Status& st, Prepared& p, FbTransaction* tr) {
-        ResultSet result;
-        Ref<IMessageMetadata> outMeta(p.statement->getOutputMetadata(&st));
-        result.columns = describe(st, outMeta.get());
-        std::vector<unsigned char> row(outMeta->getMessageLength(&st));
-        const int ncols = int(result.columns.size());
-        const std::vector<ColumnLayout> layout = layoutOf(st, outMeta.get());
-        auto readRow = [&]() {
-            Row r(ncols);
-            for (int i = 0; i < ncols; ++i)
-                r[i] = decode(st, layout[size_t(i)], row.data(), m_attachment, tr->handle());
-            result.rows.append(std::move(r));
-        };
-        if (p.statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
-            Ref<IResultSet> cursor(p.statement->openCursor(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(),
-                                                           outMeta.get(), 0));
-            while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
-                readRow();
-            cursor->close(&st);
-            cursor.take();
-        } else {
-            p.statement->execute(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(), outMeta.get(),
-                                 row.empty() ? nullptr : row.data());
-            if (ncols > 0)
-                readRow();
-        }
-        return result;
+        return readAll(st, p.statement.get(), p.input, m_attachment, tr->handle());
     });
 }
 
@@ -653,8 +751,8 @@ void FbConnection::selectEach(const QString& sql, const SqlParams& params, FbTra
         std::vector<unsigned char> row(outMeta->getMessageLength(&st));
         const std::vector<ColumnLayout> layout = layoutOf(st, outMeta.get());
         const FbRowView view(layout, row.data(), st);
-        Ref<IResultSet> cursor(p.statement->openCursor(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(),
-                                                       outMeta.get(), 0));
+        Ref<IResultSet> cursor(
+            p.statement->openCursor(&st, tr->handle(), p.input.metadata(), p.input.data(), outMeta.get(), 0));
         while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
             onRow(view);
         cursor->close(&st);
@@ -667,7 +765,7 @@ qint64 FbConnection::execute(const QString& sql, const SqlParams& params, FbTran
 {
     return run(sql, params, transaction, [](Status& st, Prepared& p, FbTransaction* tr) {
         tr->m_wrote = true;
-        p.statement->execute(&st, tr->handle(), p.input.meta.get(), p.inputBuffer(), nullptr, nullptr);
+        p.statement->execute(&st, tr->handle(), p.input.metadata(), p.input.data(), nullptr, nullptr);
         return qint64(p.statement->getAffectedRecords(&st));
     });
 }
@@ -737,4 +835,117 @@ void FbTransaction::rollback()
         t->release();
         raise(e);
     }
+}
+
+// ---- FbStatement
+
+struct FbStatement::Impl {
+    QPointer<FbConnection> connection;
+    QStringList names;
+    Ref<IStatement> statement;
+    InputBinder input;
+    QMetaObject::Connection closing;
+
+    ~Impl()
+    {
+        QObject::disconnect(closing);
+        free();
+    }
+    // Frees the engine's statement while its attachment is still there.
+    void free() noexcept
+    {
+        if (!statement.get())
+            return;
+        try {
+            Status st;
+            statement->free(&st);
+            statement.take();
+        } catch (...) {
+            statement.reset(nullptr);
+        }
+    }
+    void check(FbTransaction* transaction) const
+    {
+        if (!connection || !connection->isOpen() || !statement.get())
+            throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        checkTransaction(transaction);
+    }
+    void checkTransaction(FbTransaction* transaction) const
+    {
+        if (transaction && &transaction->connection() != connection.data())
+            throw DbError(QStringLiteral("A transação é de outra conexão."));
+    }
+};
+
+FbStatement FbConnection::prepare(const QString& sql, FbTransaction* transaction)
+{
+    return FbStatement(*this, sql, transaction);
+}
+
+FbStatement::FbStatement(FbConnection& connection, const QString& sql, FbTransaction* transaction)
+    : d(std::make_unique<Impl>())
+{
+    connection.requireOpen();
+    d->connection = &connection;
+    d->checkTransaction(transaction);
+    std::optional<FbTransaction> own;
+    if (!transaction)
+        transaction = &own.emplace(connection);
+    const ParsedSql parsed = parseNamedParams(sql);
+    d->names = parsed.names;
+    d->input.reused = true;
+    try {
+        Status st;
+        d->statement.reset(connection.attachment()->prepare(&st, transaction->handle(), 0,
+                                                            parsed.sql.toUtf8().constData(), 3,
+                                                            IStatement::PREPARE_PREFETCH_METADATA));
+    } catch (const FbException& e) {
+        raise(e);
+    }
+    Impl* impl = d.get();
+    d->closing = QObject::connect(&connection, &FbConnection::aboutToClose, [impl] { impl->free(); });
+}
+
+FbStatement::~FbStatement() = default;
+FbStatement::FbStatement(FbStatement&&) noexcept = default;
+FbStatement& FbStatement::operator=(FbStatement&&) noexcept = default;
+
+qint64 FbStatement::execute(const SqlParams& params, FbTransaction* transaction)
+{
+    d->check(transaction);
+    std::optional<FbTransaction> own;
+    if (!transaction)
+        transaction = &own.emplace(*d->connection);
+    qint64 touched = 0;
+    try {
+        Status st;
+        d->input.bind(st, d->statement.get(), d->names, params);
+        transaction->m_wrote = true;
+        d->statement->execute(&st, transaction->handle(), d->input.metadata(), d->input.data(), nullptr, nullptr);
+        touched = qint64(d->statement->getAffectedRecords(&st));
+    } catch (const FbException& e) {
+        raise(e);
+    }
+    if (own)
+        own->commit();
+    return touched;
+}
+
+ResultSet FbStatement::select(const SqlParams& params, FbTransaction* transaction)
+{
+    d->check(transaction);
+    std::optional<FbTransaction> own;
+    if (!transaction)
+        transaction = &own.emplace(*d->connection);
+    ResultSet result;
+    try {
+        Status st;
+        d->input.bind(st, d->statement.get(), d->names, params);
+        result = readAll(st, d->statement.get(), d->input, d->connection->attachment(), transaction->handle());
+    } catch (const FbException& e) {
+        raise(e);
+    }
+    if (own)
+        own->commit();
+    return result;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QByteArrayView>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Firebird {
@@ -18,9 +19,11 @@ class ITransaction;
 } // namespace Firebird
 
 class FbTransaction;
+class FbStatement;
 namespace fbdetail {
 struct Status;
 struct ColumnLayout;
+struct InputBinder;
 }
 
 // One row of a large read, seen in place in the engine's fetch buffer and
@@ -89,6 +92,9 @@ public:
                     const std::function<void(const FbRowView&)>& onRow);
     // Runs a statement that returns no rows; gives the number of rows it touched.
     qint64 execute(const QString& sql, const SqlParams& params = {}, FbTransaction* transaction = nullptr);
+    // Prepares a statement once, to run it many times with new parameters
+    // (see FbStatement).
+    FbStatement prepare(const QString& sql, FbTransaction* transaction = nullptr);
 
     Firebird::IAttachment* attachment() const { return m_attachment; }
 
@@ -101,6 +107,7 @@ Q_SIGNALS:
 
 private:
     friend class FbTransaction;
+    friend class FbStatement;
     struct Prepared;
     void requireOpen() const;
     void attach(const QString& path, bool create);
@@ -142,7 +149,38 @@ public:
 
 private:
     friend class FbConnection;
+    friend class FbStatement;
     FbConnection& m_connection;
     Firebird::ITransaction* m_handle = nullptr;
     bool m_wrote = false;
+};
+
+// A statement prepared once and run many times, each time with new
+// parameters: a loop of thousands of inserts otherwise spends most of its
+// time having the engine parse and plan the same text again. Parameters are
+// always bound, as in execute(); each run may give other values, a null, or
+// a longer text. A run that fails (a duplicate key) leaves the statement
+// ready for the next. It lives until the connection closes (then a run
+// raises DbError) or it is destroyed.
+class FbStatement {
+public:
+    // Prepares `sql` (":NAME" markers) on the connection; the transaction
+    // only lends the engine a context to read the structure (one of its own
+    // when none is given).
+    FbStatement(FbConnection& connection, const QString& sql, FbTransaction* transaction = nullptr);
+    ~FbStatement();
+    FbStatement(FbStatement&&) noexcept;
+    FbStatement& operator=(FbStatement&&) noexcept;
+    FbStatement(const FbStatement&) = delete;
+    FbStatement& operator=(const FbStatement&) = delete;
+
+    // Runs it without rows in `transaction` (or one of its own, committed
+    // after); gives the number of rows it touched.
+    qint64 execute(const SqlParams& params, FbTransaction* transaction = nullptr);
+    // Runs it and reads every row, as FbConnection::select.
+    ResultSet select(const SqlParams& params, FbTransaction* transaction = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };

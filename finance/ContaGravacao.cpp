@@ -86,15 +86,16 @@ void inserirConta(FbTransaction& transacao, const NovaConta& conta,
                                            .arg(parcelas.size()),
                                        {});
     qint64 id = variantToInteger(chaves.rows.value(0).value(0)) - parcelas.size();
+    FbStatement inserir = transacao.connection().prepare(
+        QStringLiteral("INSERT INTO PARCELA (ID, ID_CONTA, VALOR, DATA_VENC) VALUES (:ID, :ID_CONTA, :VALOR, :DATA_VENC)"),
+        &transacao);
     for (const auto& parcela : parcelas) {
         SqlParams p;
         p.set(QStringLiteral("ID"), int(++id));
         p.set(QStringLiteral("ID_CONTA"), conta.id);
         p.set(QStringLiteral("VALOR"), QVariant::fromValue(parcela.valor));
         p.set(QStringLiteral("DATA_VENC"), parcela.vencimento);
-        transacao.connection().execute(QStringLiteral("INSERT INTO PARCELA (ID, ID_CONTA, VALOR, DATA_VENC) "
-                                                      "VALUES (:ID, :ID_CONTA, :VALOR, :DATA_VENC)"),
-                                       p, &transacao);
+        inserir.execute(p, &transacao);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <map>
+
 namespace Importacao {
 
 namespace {
@@ -126,19 +128,23 @@ ResultadoGravacao gravar(const Previa& previa, Duplicados duplicados, FbConnecti
             marcadores << QLatin1Char(':') + col;
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(tabela, colunas.join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", ")));
+        // Prepared once for every row: the engine parses and plans it once.
+        FbStatement inserir = conexao.prepare(insert, &tr);
         qint64 id = primeiro;
         for (const LinhaAnalisada* l : std::as_const(novos)) {
             SqlParams p;
             p.set(QStringLiteral("ID"), int(id++));
             for (int i = 1; i < colunas.size(); ++i)
                 p.set(colunas[i], l->valores.value(colunas[i]));
-            conexao.execute(insert, p, &tr);
+            inserir.execute(p, &tr);
             avancar();
         }
         resultado.inseridos = int(novos.size());
     }
 
     const QVector<Preenchimento> campos = preenchimentos(c);
+    // Rows with the same fields share one prepared update.
+    std::map<QString, FbStatement> atualizacoes;
     for (const LinhaAnalisada* l : std::as_const(repetidos)) {
         QStringList sets;
         SqlParams p;
@@ -154,9 +160,12 @@ ResultadoGravacao gravar(const Previa& previa, Duplicados duplicados, FbConnecti
         }
         if (!sets.isEmpty()) {
             p.set(QStringLiteral("ID_EXISTENTE"), l->idExistente);
-            const qint64 n = conexao.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID_EXISTENTE")
-                                                 .arg(tabela, sets.join(QStringLiteral(", "))),
-                                             p, &tr);
+            const QString update =
+                QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID_EXISTENTE").arg(tabela, sets.join(QStringLiteral(", ")));
+            auto preparada = atualizacoes.find(update);
+            if (preparada == atualizacoes.end())
+                preparada = atualizacoes.emplace(update, conexao.prepare(update, &tr)).first;
+            const qint64 n = preparada->second.execute(p, &tr);
             resultado.atualizados += n > 0 ? 1 : 0;
         }
         avancar();

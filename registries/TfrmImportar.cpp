@@ -1,4 +1,5 @@
 #include "registries/TfrmImportar.h"
+#include "ui_TfrmImportar.h"
 
 #include "import/GravacaoImportacao.h"
 #include "import/LeitorArquivo.h"
@@ -16,8 +17,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 using namespace Importacao;
 
@@ -46,146 +44,41 @@ struct Ocupado {
 
 } // namespace
 
-TfrmImportar::TfrmImportar(QWidget* parent, Cadastro inicial) : QDialog(parent)
+TfrmImportar::TfrmImportar(QWidget* parent, Cadastro inicial) : QDialog(parent), ui(new Ui::TfrmImportar)
 {
     setObjectName(QStringLiteral("frmImportar"));
-    setWindowTitle(QStringLiteral("Importar Cadastros"));
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    montarTela();
-    cbCadastro->setCurrentIndex(int(inicial));
+    ligarSinais();
+    ui->cbCadastro->setCurrentIndex(int(inicial));
     atualizarBotoes();
     atualizarDesfazer();
 }
 
 TfrmImportar::~TfrmImportar() = default;
 
-void TfrmImportar::montarTela()
+void TfrmImportar::ligarSinais()
 {
-    QFont fonte(QStringLiteral("Segoe UI"), 9);
-    setFont(fonte);
-    resize(1100, 680);
-    auto* raiz = new QVBoxLayout(this);
-
-    auto* topo = new QGridLayout;
-    auto rotulo = [this](const QString& texto, QWidget* campo) {
-        auto* l = new QLabel(texto, this);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        l->setBuddy(campo);
-        return l;
-    };
-    cbCadastro = new QComboBox(this);
-    cbCadastro->setObjectName(QStringLiteral("cbCadastro"));
-    cbCadastro->addItems({QStringLiteral("Clientes"), QStringLiteral("Fornecedores"), QStringLiteral("Produtos")});
-    edtArquivo = new QLineEdit(this);
-    edtArquivo->setObjectName(QStringLiteral("edtArquivo"));
-    edtArquivo->setPlaceholderText(QStringLiteral("Planilha .csv ou .xlsx, ou contatos .vcf"));
-    btnEscolher = new QPushButton(QStringLiteral("Escolher..."), this);
-    btnEscolher->setObjectName(QStringLiteral("btnEscolher"));
-    cbPlanilha = new QComboBox(this);
-    cbPlanilha->setObjectName(QStringLiteral("cbPlanilha"));
-    lblPlanilha = rotulo(QStringLiteral("PLANILHA"), cbPlanilha);
-    btnLer = new QPushButton(QStringLiteral("Ler arquivo"), this);
-    btnLer->setObjectName(QStringLiteral("btnLer"));
-    topo->addWidget(rotulo(QStringLiteral("CADASTRO"), cbCadastro), 0, 0);
-    topo->addWidget(rotulo(QStringLiteral("ARQUIVO"), edtArquivo), 0, 1);
-    topo->addWidget(lblPlanilha, 0, 3);
-    topo->addWidget(cbCadastro, 1, 0);
-    topo->addWidget(edtArquivo, 1, 1);
-    topo->addWidget(btnEscolher, 1, 2);
-    topo->addWidget(cbPlanilha, 1, 3);
-    topo->addWidget(btnLer, 1, 4);
-    topo->setColumnStretch(1, 1);
-    raiz->addLayout(topo);
-
-    auto* meio = new QHBoxLayout;
-    auto* colunas = new QVBoxLayout;
-    gridColunas = new QTableWidget(0, 2, this);
-    gridColunas->setObjectName(QStringLiteral("gridColunas"));
-    gridColunas->setHorizontalHeaderLabels({QStringLiteral("Coluna do arquivo"), QStringLiteral("Campo do cadastro")});
-    gridColunas->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    gridColunas->verticalHeader()->hide();
-    gridColunas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridColunas->setMinimumWidth(330);
-    gridColunas->setAccessibleName(QStringLiteral("COLUNAS"));
-    colunas->addWidget(rotulo(QStringLiteral("COLUNAS"), gridColunas));
-    colunas->addWidget(gridColunas, 1);
-    cbDuplicados = new QComboBox(this);
-    cbDuplicados->setObjectName(QStringLiteral("cbDuplicados"));
-    cbDuplicados->addItems({QStringLiteral("Pular os já cadastrados"),
-                            QStringLiteral("Preencher só os campos vazios dos já cadastrados")});
-    colunas->addWidget(rotulo(QStringLiteral("JÁ CADASTRADOS"), cbDuplicados));
-    colunas->addWidget(cbDuplicados);
-    meio->addLayout(colunas);
-
-    auto* previa = new QVBoxLayout;
-    lblContagem = new QLabel(this);
-    lblContagem->setObjectName(QStringLiteral("lblContagem"));
-    QFont negrito = lblContagem->font();
-    negrito.setBold(true);
-    lblContagem->setFont(negrito);
-    lblFormato = new QLabel(this);
-    lblFormato->setObjectName(QStringLiteral("lblFormato"));
-    gridPrevia = new QTableView(this);
-    gridPrevia->setObjectName(QStringLiteral("gridPrevia"));
-    gridPrevia->setAccessibleName(QStringLiteral("PRÉVIA"));
-    gridPrevia->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridPrevia->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridPrevia->verticalHeader()->hide();
-    gridPrevia->verticalHeader()->setDefaultSectionSize(22);
+    // The file's columns share the width; the preview's fit their texts.
+    ui->gridColunas->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_modelo = new ModeloPreviaImportacao(this);
-    gridPrevia->setModel(m_modelo);
-    auto* linhaContagem = new QHBoxLayout;
-    linhaContagem->addWidget(lblContagem);
-    linhaContagem->addStretch(1);
-    linhaContagem->addWidget(lblFormato);
-    previa->addLayout(linhaContagem);
-    previa->addWidget(gridPrevia, 1);
-    meio->addLayout(previa, 1);
-    raiz->addLayout(meio, 1);
+    ui->gridPrevia->setModel(m_modelo);
 
-    pbProgresso = new QProgressBar(this);
-    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
-    pbProgresso->setAccessibleName(QStringLiteral("Progresso"));
-    pbProgresso->setRange(0, 1000);
-    pbProgresso->setValue(0);
-    raiz->addWidget(pbProgresso);
-
-    auto* botoes = new QHBoxLayout;
-    btnImportar = new QPushButton(QStringLiteral("Importar"), this);
-    btnImportar->setObjectName(QStringLiteral("btnImportar"));
-    btnSalvarErros = new QPushButton(QStringLiteral("Salvar erros"), this);
-    btnSalvarErros->setObjectName(QStringLiteral("btnSalvarErros"));
-    btnDesfazer = new QPushButton(QStringLiteral("Desfazer última importação"), this);
-    btnDesfazer->setObjectName(QStringLiteral("btnDesfazer"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    botoes->addWidget(btnImportar);
-    botoes->addWidget(btnSalvarErros);
-    botoes->addWidget(btnDesfazer);
-    botoes->addStretch(1);
-    botoes->addWidget(btnCancelar);
-    botoes->addWidget(btnFechar);
-    raiz->addLayout(botoes);
-
-    connect(btnEscolher, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnEscolherClick));
-    connect(btnLer, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnLerClick));
-    connect(edtArquivo, &QLineEdit::returnPressed, this, guardedHandler(this, &TfrmImportar::btnLerClick));
-    connect(cbCadastro, &QComboBox::currentIndexChanged, this, guardedHandler(this, &TfrmImportar::cbCadastroChange));
-    connect(btnImportar, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnImportarClick));
-    connect(btnSalvarErros, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnSalvarErrosClick));
-    connect(btnDesfazer, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnDesfazerClick));
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
-    connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->btnEscolher, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnEscolherClick));
+    connect(ui->btnLer, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnLerClick));
+    connect(ui->edtArquivo, &QLineEdit::returnPressed, this, guardedHandler(this, &TfrmImportar::btnLerClick));
+    connect(ui->cbCadastro, &QComboBox::currentIndexChanged, this, guardedHandler(this, &TfrmImportar::cbCadastroChange));
+    connect(ui->btnImportar, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnImportarClick));
+    connect(ui->btnSalvarErros, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnSalvarErrosClick));
+    connect(ui->btnDesfazer, &QPushButton::clicked, this, guardedHandler(this, &TfrmImportar::btnDesfazerClick));
+    connect(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(ui->btnFechar, &QPushButton::clicked, this, &QDialog::close);
 }
 
 Cadastro TfrmImportar::cadastro() const
 {
-    return Cadastro(qBound(0, cbCadastro->currentIndex(), 2));
+    return Cadastro(qBound(0, ui->cbCadastro->currentIndex(), 2));
 }
 
 bool TfrmImportar::cancelado()
@@ -197,18 +90,18 @@ bool TfrmImportar::cancelado()
 void TfrmImportar::btnEscolherClick()
 {
     const QString caminho = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Escolher arquivo"), QFileInfo(edtArquivo->text()).absolutePath(),
+        this, QStringLiteral("Escolher arquivo"), QFileInfo(ui->edtArquivo->text()).absolutePath(),
         QStringLiteral("Planilhas e contatos (*.csv *.txt *.xlsx *.vcf);;Todos os arquivos (*)"));
     if (caminho.isEmpty())
         return;
-    edtArquivo->setText(caminho);
-    cbPlanilha->clear();
+    ui->edtArquivo->setText(caminho);
+    ui->cbPlanilha->clear();
     abrirArquivo(caminho);
 }
 
 void TfrmImportar::btnLerClick()
 {
-    abrirArquivo(edtArquivo->text().trimmed());
+    abrirArquivo(ui->edtArquivo->text().trimmed());
 }
 
 void TfrmImportar::abrirArquivo(const QString& caminho)
@@ -217,15 +110,15 @@ void TfrmImportar::abrirArquivo(const QString& caminho)
         return;
     if (caminho.isEmpty()) {
         Msg::information(QStringLiteral("Escolha o arquivo a importar."), this);
-        edtArquivo->setFocus();
+        ui->edtArquivo->setFocus();
         return;
     }
-    if (edtArquivo->text() != caminho)
-        edtArquivo->setText(caminho);
+    if (ui->edtArquivo->text() != caminho)
+        ui->edtArquivo->setText(caminho);
     if (!lerTabela(caminho))
         return;
-    pbProgresso->setValue(1000);
-    lblFormato->setText(m_tabela.formato);
+    ui->pbProgresso->setValue(1000);
+    ui->lblFormato->setText(m_tabela.formato);
     m_mapa = adivinharMapa(cadastro(), m_tabela.cabecalho);
     mostrarColunas();
     analisarDeNovo();
@@ -240,33 +133,33 @@ bool TfrmImportar::lerTabela(const QString& caminho)
     m_previa = {};
     m_modelo->limpar();
     try {
-        if (tipoDoArquivo(caminho) == TipoArquivo::Xlsx && (caminho != m_caminho || cbPlanilha->count() == 0)) {
-            const QSignalBlocker bloqueio(cbPlanilha);
-            cbPlanilha->clear();
-            cbPlanilha->addItems(planilhasXlsx(caminho));
+        if (tipoDoArquivo(caminho) == TipoArquivo::Xlsx && (caminho != m_caminho || ui->cbPlanilha->count() == 0)) {
+            const QSignalBlocker bloqueio(ui->cbPlanilha);
+            ui->cbPlanilha->clear();
+            ui->cbPlanilha->addItems(planilhasXlsx(caminho));
         } else if (tipoDoArquivo(caminho) != TipoArquivo::Xlsx) {
-            cbPlanilha->clear();
+            ui->cbPlanilha->clear();
         }
         AcompanhamentoLeitura a;
         a.cancelado = [this] { return cancelado(); };
-        a.progresso = [this](double f) { pbProgresso->setValue(int(f * 1000)); };
+        a.progresso = [this](double f) { ui->pbProgresso->setValue(int(f * 1000)); };
         m_caminho = caminho;
-        m_tabela = lerArquivo(caminho, cbPlanilha->currentText(),
+        m_tabela = lerArquivo(caminho, ui->cbPlanilha->currentText(),
                               [](const QString& t) { return !Lembrete::normalizarTelefone({}, t).isEmpty(); }, a);
         m_existentes = lerExistentes(cadastro(), *dm->Conexao);
         return true;
     } catch (const LeituraCancelada&) {
         m_tabela = {};
-        pbProgresso->setValue(0);
-        lblContagem->setText(QStringLiteral("Leitura cancelada."));
+        ui->pbProgresso->setValue(0);
+        ui->lblContagem->setText(QStringLiteral("Leitura cancelada."));
         mostrarColunas();
         m_ocupado = false;
         atualizarBotoes();
         return false;
     } catch (const ErroLeitura& e) {
         m_tabela = {};
-        pbProgresso->setValue(0);
-        lblContagem->clear();
+        ui->pbProgresso->setValue(0);
+        ui->lblContagem->clear();
         mostrarColunas();
         m_ocupado = false;
         atualizarBotoes();
@@ -277,15 +170,15 @@ bool TfrmImportar::lerTabela(const QString& caminho)
 
 void TfrmImportar::mostrarColunas()
 {
-    gridColunas->setRowCount(0);
+    ui->gridColunas->setRowCount(0);
     const QVector<CampoDestino>& campos = camposDoCadastro(cadastro());
-    gridColunas->setRowCount(int(m_tabela.cabecalho.size()));
+    ui->gridColunas->setRowCount(int(m_tabela.cabecalho.size()));
     for (int i = 0; i < m_tabela.cabecalho.size(); ++i) {
         QString exemplo = m_tabela.linhas.isEmpty() ? QString() : m_tabela.linhas.first().celulas.value(i);
         auto* item = new QTableWidgetItem(m_tabela.cabecalho[i].left(60));
         item->setToolTip(exemplo.isEmpty() ? QString() : QStringLiteral("Ex.: ") + exemplo.left(80));
-        gridColunas->setItem(i, 0, item);
-        auto* combo = new QComboBox(gridColunas);
+        ui->gridColunas->setItem(i, 0, item);
+        auto* combo = new QComboBox(ui->gridColunas);
         combo->setAccessibleName(QStringLiteral("Campo da coluna ") + m_tabela.cabecalho[i].left(60));
         combo->addItem(QStringLiteral("Ignorar"), QString());
         for (const CampoDestino& c : campos)
@@ -293,13 +186,13 @@ void TfrmImportar::mostrarColunas()
         combo->setCurrentIndex(qMax(0, combo->findData(m_mapa.value(i))));
         connect(combo, &QComboBox::currentIndexChanged, this,
                 [this, i](int indice) { guarded(this, [&] { campoDaColunaChange(i, indice); }); });
-        gridColunas->setCellWidget(i, 1, combo);
+        ui->gridColunas->setCellWidget(i, 1, combo);
     }
 }
 
 void TfrmImportar::campoDaColunaChange(int coluna, int indice)
 {
-    auto* combo = qobject_cast<QComboBox*>(gridColunas->cellWidget(coluna, 1));
+    auto* combo = qobject_cast<QComboBox*>(ui->gridColunas->cellWidget(coluna, 1));
     if (!combo || coluna >= m_mapa.size())
         return;
     const QString campo = combo->itemData(indice).toString();
@@ -308,7 +201,7 @@ void TfrmImportar::campoDaColunaChange(int coluna, int indice)
         for (int i = 0; i < m_mapa.size(); ++i)
             if (i != coluna && m_mapa[i] == campo) {
                 m_mapa[i].clear();
-                if (auto* outro = qobject_cast<QComboBox*>(gridColunas->cellWidget(i, 1))) {
+                if (auto* outro = qobject_cast<QComboBox*>(ui->gridColunas->cellWidget(i, 1))) {
                     const QSignalBlocker b(outro);
                     outro->setCurrentIndex(0);
                 }
@@ -336,10 +229,10 @@ void TfrmImportar::analisarDeNovo()
         return;
     m_previa = analisar(cadastro(), m_tabela, m_mapa, m_existentes);
     m_modelo->mostrar(m_previa, m_tabela, m_mapa);
-    gridPrevia->resizeColumnsToContents();
+    ui->gridPrevia->resizeColumnsToContents();
     for (int c = 0; c < m_modelo->columnCount(); ++c)
-        gridPrevia->setColumnWidth(c, qMin(gridPrevia->columnWidth(c), 320));
-    lblContagem->setText(QStringLiteral("Novos: %1    Já cadastrados: %2    Com erro: %3")
+        ui->gridPrevia->setColumnWidth(c, qMin(ui->gridPrevia->columnWidth(c), 320));
+    ui->lblContagem->setText(QStringLiteral("Novos: %1    Já cadastrados: %2    Com erro: %3")
                              .arg(legivel(m_previa.novos), legivel(m_previa.jaCadastrados), legivel(m_previa.comErro)));
     atualizarBotoes();
 }
@@ -347,28 +240,28 @@ void TfrmImportar::analisarDeNovo()
 void TfrmImportar::atualizarBotoes()
 {
     const bool temPrevia = !m_previa.linhas.isEmpty();
-    const bool gravavel = m_previa.novos > 0 || (m_previa.jaCadastrados > 0 && cbDuplicados->currentIndex() == 1);
-    btnImportar->setEnabled(!m_ocupado && temPrevia && (gravavel || m_previa.jaCadastrados > 0));
-    btnSalvarErros->setEnabled(!m_ocupado && m_previa.comErro > 0);
-    btnLer->setEnabled(!m_ocupado);
-    btnEscolher->setEnabled(!m_ocupado);
-    cbCadastro->setEnabled(!m_ocupado);
-    gridColunas->setEnabled(!m_ocupado);
-    cbDuplicados->setEnabled(!m_ocupado);
-    btnFechar->setEnabled(!m_ocupado);
-    btnCancelar->setEnabled(m_ocupado);
-    const bool planilhas = cbPlanilha->count() > 0;
-    cbPlanilha->setVisible(planilhas);
-    lblPlanilha->setVisible(planilhas);
+    const bool gravavel = m_previa.novos > 0 || (m_previa.jaCadastrados > 0 && ui->cbDuplicados->currentIndex() == 1);
+    ui->btnImportar->setEnabled(!m_ocupado && temPrevia && (gravavel || m_previa.jaCadastrados > 0));
+    ui->btnSalvarErros->setEnabled(!m_ocupado && m_previa.comErro > 0);
+    ui->btnLer->setEnabled(!m_ocupado);
+    ui->btnEscolher->setEnabled(!m_ocupado);
+    ui->cbCadastro->setEnabled(!m_ocupado);
+    ui->gridColunas->setEnabled(!m_ocupado);
+    ui->cbDuplicados->setEnabled(!m_ocupado);
+    ui->btnFechar->setEnabled(!m_ocupado);
+    ui->btnCancelar->setEnabled(m_ocupado);
+    const bool planilhas = ui->cbPlanilha->count() > 0;
+    ui->cbPlanilha->setVisible(planilhas);
+    ui->lblPlanilha->setVisible(planilhas);
     if (m_ocupado)
-        btnDesfazer->setEnabled(false);
+        ui->btnDesfazer->setEnabled(false);
 }
 
 void TfrmImportar::atualizarDesfazer()
 {
     const std::optional<Importacao::Importacao> ultima = ultimaImportacao(cadastro(), *dm->Conexao);
-    btnDesfazer->setEnabled(!m_ocupado && ultima.has_value());
-    btnDesfazer->setToolTip(ultima ? QStringLiteral("%1 registros de %2, em %3")
+    ui->btnDesfazer->setEnabled(!m_ocupado && ultima.has_value());
+    ui->btnDesfazer->setToolTip(ultima ? QStringLiteral("%1 registros de %2, em %3")
                                          .arg(legivel(ultima->novos), ultima->arquivo,
                                               QLocale().toString(ultima->data, QStringLiteral("dd/MM/yyyy HH:mm")))
                                    : QString());
@@ -378,7 +271,7 @@ void TfrmImportar::btnImportarClick()
 {
     if (m_ocupado || m_previa.linhas.isEmpty())
         return;
-    const Duplicados duplicados = cbDuplicados->currentIndex() == 1 ? Duplicados::PreencherVazios : Duplicados::Pular;
+    const Duplicados duplicados = ui->cbDuplicados->currentIndex() == 1 ? Duplicados::PreencherVazios : Duplicados::Pular;
     const int aGravar = m_previa.novos + (duplicados == Duplicados::PreencherVazios ? m_previa.jaCadastrados : 0);
     if (aGravar == 0) {
         Msg::information(QStringLiteral("Nenhuma linha a importar: todas já estão cadastradas ou têm erro."), this);
@@ -389,7 +282,7 @@ void TfrmImportar::btnImportarClick()
         const Ocupado ocupado(m_ocupado);
         m_cancelar = false;
         atualizarBotoes();
-        pbProgresso->setValue(0);
+        ui->pbProgresso->setValue(0);
         try {
             QElapsedTimer relogio;
             relogio.start();
@@ -397,7 +290,7 @@ void TfrmImportar::btnImportarClick()
                 m_previa, duplicados, *dm->Conexao, m_caminho, dm->ID_Usuario_Logado,
                 [this, &relogio](int feitos, int total) {
                     if (relogio.elapsed() > 50) {
-                        pbProgresso->setValue(int(qint64(feitos) * 1000 / qMax(1, total)));
+                        ui->pbProgresso->setValue(int(qint64(feitos) * 1000 / qMax(1, total)));
                         relogio.restart();
                         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                     }
@@ -405,21 +298,21 @@ void TfrmImportar::btnImportarClick()
                 [this] { return m_cancelar; });
         } catch (const LeituraCancelada&) {
             m_ocupado = false;
-            pbProgresso->setValue(0);
+            ui->pbProgresso->setValue(0);
             atualizarBotoes();
             atualizarDesfazer();
             Msg::information(QStringLiteral("Importação cancelada: nada foi gravado."), this);
             return;
         } catch (const std::exception& e) {
             m_ocupado = false;
-            pbProgresso->setValue(0);
+            ui->pbProgresso->setValue(0);
             atualizarBotoes();
             atualizarDesfazer();
             Msg::plain(QStringLiteral("Erro ao importar (nada foi gravado): ") + Msg::errorText(e), this);
             return;
         }
     }
-    pbProgresso->setValue(1000);
+    ui->pbProgresso->setValue(1000);
     QString texto = QStringLiteral("Importados: %1.").arg(legivel(r.inseridos));
     if (duplicados == Duplicados::PreencherVazios)
         texto += QStringLiteral(" Já cadastrados completados: %1.").arg(legivel(r.atualizados));

@@ -12,14 +12,12 @@
 
 #include <QDialog>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTableView;
-class QTableWidget;
+#include <memory>
+
 class ModeloPreviaImportacao;
+namespace Ui {
+class TfrmImportar;
+}
 
 class TfrmImportar : public QDialog {
     Q_OBJECT
@@ -38,7 +36,7 @@ protected:
     void reject() override;
 
 private:
-    void montarTela();
+    void ligarSinais();
     void btnEscolherClick();
     void btnLerClick();
     void cbCadastroChange();
@@ -57,23 +55,7 @@ private:
     // LeituraCancelada once "Cancelar" was pressed.
     bool cancelado();
 
-    QComboBox* cbCadastro;
-    QLineEdit* edtArquivo;
-    QPushButton* btnEscolher;
-    QComboBox* cbPlanilha;
-    QLabel* lblPlanilha;
-    QPushButton* btnLer;
-    QTableWidget* gridColunas;
-    QComboBox* cbDuplicados;
-    QLabel* lblContagem;
-    QLabel* lblFormato;
-    QTableView* gridPrevia;
-    QProgressBar* pbProgresso;
-    QPushButton* btnImportar;
-    QPushButton* btnSalvarErros;
-    QPushButton* btnDesfazer;
-    QPushButton* btnCancelar;
-    QPushButton* btnFechar;
+    std::unique_ptr<Ui::TfrmImportar> ui;
     ModeloPreviaImportacao* m_modelo;
 
     QString m_caminho;

@@ -7,6 +7,7 @@
 // non-zero exit.
 
 #include "backup/NomesCopia.h"
+#include "backup/RestauracaoIsolada.h"
 #include "session/AppPaths.h"
 #include "session/AppConfig.h"
 #include "session/CopiaSeguranca.h"
@@ -16,6 +17,7 @@
 #include "data/MotorEmbarcado.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
@@ -55,6 +57,28 @@ Pedido lerArgumentos(const QStringList& args)
     return p;
 }
 
+// The restore of an unchecked copy that the program hands over to this one
+// (see RestauracaoIsolada): copy, new file, Config.ini.
+int restaurarEmArquivoNovo(const QStringList& args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() != 5) {
+        err << QString::fromUtf8(Uso);
+        return 2;
+    }
+    try {
+        const AppConfig config(QFileInfo(args[4]).absolutePath());
+        FbServico::restaurar(args[2], args[3], false, CopiaSeguranca::credenciais(config), [&out](const QString& linha) {
+            out << linha << Qt::endl;
+        });
+    } catch (const std::exception& e) {
+        err << QString::fromStdString(e.what()) << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,6 +86,8 @@ int main(int argc, char** argv)
     MotorEmbarcado::preparar();
     // The engine is shut down when `app` goes, after everything below.
     QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == RestauracaoIsolada::argumento())
+        return restaurarEmArquivoNovo(app.arguments());
     QTextStream out(stdout);
     QTextStream err(stderr);
     const Pedido pedido = lerArgumentos(app.arguments());

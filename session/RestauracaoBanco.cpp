@@ -1,6 +1,7 @@
 #include "session/RestauracaoBanco.h"
 
 #include "backup/NomesCopia.h"
+#include "backup/RestauracaoIsolada.h"
 #include "backup/SomaVerificacao.h"
 #include "session/AppConfig.h"
 #include "session/AppExit.h"
@@ -138,6 +139,7 @@ ResumoBanco RestauracaoBanco::restaurarNovo(const QString& arquivoEscolhido, con
         throw DbError(QStringLiteral("O arquivo Config.ini não informa o banco de dados."));
     m_local = CopiaSeguranca::motorEmbarcado(m_banco);
     m_aviso.clear();
+    m_isolada = false;
     if (m_local) {
         m_novo = NomesCopia::nomeRestaurando(QFileInfo(m_banco).absoluteFilePath());
     } else {
@@ -163,6 +165,7 @@ ResumoBanco RestauracaoBanco::restaurarNovo(const QString& arquivoEscolhido, con
                                          "soma de verificação gravada junto com ela (%2). Use outra cópia.")
                               .arg(m_arquivo, QFileInfo(SomaVerificacao::arquivoDaSoma(m_arquivo)).fileName()));
         case SomaVerificacao::Estado::SemSoma:
+            m_isolada = true;
             m_aviso = QStringLiteral("Atenção: esta cópia não tem soma de verificação (foi feita pelo gbak ou por "
                                      "outro programa), então não há como confirmar que está íntegra.");
             break;
@@ -177,7 +180,12 @@ ResumoBanco RestauracaoBanco::restaurarNovo(const QString& arquivoEscolhido, con
     try {
         // On a server the leftover may not even open to be dropped: the
         // restore takes its place.
-        FbServico::restaurar(m_arquivo, m_novo, !m_local, CopiaSeguranca::credenciais(m_config), linha, cancelar);
+        // A copy nothing vouches for is read by a process of its own: some
+        // damage crashes the engine, and that must not end this program.
+        if (const QString programa = RestauracaoIsolada::programa(); m_isolada && !programa.isEmpty())
+            RestauracaoIsolada::restaurar(programa, m_config.path(), m_arquivo, m_novo, linha, cancelar);
+        else
+            FbServico::restaurar(m_arquivo, m_novo, !m_local, CopiaSeguranca::credenciais(m_config), linha, cancelar);
         ConexaoAvulsa novo(m_config, m_novo);
         return ResumoBanco::ler(novo.conexao);
     } catch (...) {

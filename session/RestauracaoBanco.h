@@ -80,4 +80,5 @@ private:
     QString m_aviso;
     bool m_preparado = false;
     bool m_local = true;
+    bool m_isolada = false;  // the copy has no checksum: read in another process
 };

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include "tests/support/ProcessoMatavel.h"
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
@@ -109,6 +110,8 @@ private Q_SLOTS:
 
         m_session->connection().close();
         QProcess filho;
+        QTemporaryDir travas;
+        filho.setProcessEnvironment(ambienteDeProcessoMatavel(travas));
         filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         filho.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--serie"), acao, m_session->database().path()});

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "tests/support/ProcessoMatavel.h"
 #include <QtTest>
 
 #include <csignal>
@@ -223,7 +224,8 @@ private Q_SLOTS:
     {
         Copia copia(m_antigo);
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir travas;
+        QProcessEnvironment env = ambienteDeProcessoMatavel(travas);
         env.insert(QStringLiteral("LUMERIO_PARTIDA_PASTA"), copia.pasta.path());
         env.insert(QStringLiteral("LUMERIO_PARTIDA_CORTE"), QString::number(m_corteNaContagem));
         p.setProcessEnvironment(env);

@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include "tests/support/ProcessoMatavel.h"
 #include <QtTest>
 
 #include <csignal>
@@ -430,6 +431,8 @@ private Q_SLOTS:
         // The embedded engine lets one process at a time open the file.
         viva().close();
         QProcess ferramenta;
+        QTemporaryDir travas;
+        ferramenta.setProcessEnvironment(ambienteDeProcessoMatavel(travas));
         QStringList args{QStringLiteral("--config"), config().path()};
         args << (restaurar ? QStringList{QStringLiteral("--restaurar"), grande} : QStringList{destino.path()});
         ferramenta.start(QStringLiteral(LUMERIO_COPIA_BIN), args);

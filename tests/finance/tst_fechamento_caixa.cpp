@@ -13,6 +13,7 @@
 // kept there.
 
 #include "tests/finance/ContaFixture.h"
+#include "tests/support/ProcessoMatavel.h"
 
 #include "data/Clock.h"
 #include "data/SqlQuery.h"
@@ -379,7 +380,8 @@ private Q_SLOTS:
         }
         TestDatabase banco;
         QProcess filho;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir travas;
+        QProcessEnvironment env = ambienteDeProcessoMatavel(travas);
         env.insert(QString::fromLatin1(kFilho), banco.path());
         filho.setProcessEnvironment(env);
         filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("fechamentoMorto")});

@@ -5,8 +5,8 @@
 // phones; every input tied to its caption; and a picture at 1366x768.
 
 #include "data/FbConnection.h"
-#include "sales/AgendaLembretes.h"
-#include "sales/LembreteRegras.h"
+#include "agenda/AgendaLembretes.h"
+#include "agenda/LembreteRegras.h"
 #include "registries/TfrmImportar.h"
 #include "session/Tdm.h"
 #include "tests/support/ArquivosDeTeste.h"

@@ -10,6 +10,7 @@
 
 #include "tests/backup/CopiaFixture.h"
 #include "tests/support/ServidorDeTeste.h"
+#include "tests/support/ProcessoMatavel.h"
 #include "tests/support/TestDatabase.h"
 
 #include "maintenance/RestauracaoNaPartida.h"
@@ -377,9 +378,7 @@ private Q_SLOTS:
 
         QTemporaryDir trava;
         QProcess filho;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FIREBIRD_LOCK"), trava.path());
-        env.insert(QStringLiteral("FIREBIRD_TMP"), trava.path());
+        QProcessEnvironment env = ambienteDeProcessoMatavel(trava);
         env.insert(QStringLiteral("TESTE_PORTA"), QString::number(servidor.porta()));
         env.insert(QStringLiteral("TESTE_CAMINHO"), destino);
         env.insert(QStringLiteral("TESTE_SENHA"), servidor.senha());

@@ -1,0 +1,17 @@
+EXECUTE BLOCK
+AS
+BEGIN
+  /* Counts the installments already in the database, from scratch, and
+     marks the count done in the same transaction: a count cut short leaves
+     no mark and is run again. */
+  DELETE FROM CAIXA_DIA;
+  INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO)
+  SELECT IIF(P.DATA_PAGTO IS NULL, 1, 0), COALESCE(P.DATA_PAGTO, P.DATA_VENC), P.TIPO_RECEBIMENTO, COUNT(*),
+         SUM(CASE C.TIPO WHEN 'R' THEN COALESCE(P.VALOR_PAGO, P.VALOR, 0)
+                         WHEN 'P' THEN -COALESCE(P.VALOR_PAGO, P.VALOR, 0) ELSE 0 END)
+    FROM PARCELA P
+    LEFT JOIN CONTA C ON C.ID = P.ID_CONTA
+   GROUP BY 1, 2, 3;
+  DELETE FROM CAIXA_DIA_CONTADO;
+  INSERT INTO CAIXA_DIA_CONTADO (CONTADO_EM) VALUES (CURRENT_TIMESTAMP);
+END

@@ -49,9 +49,12 @@ QVector<CashTotalObject> cashTotalObjects()
         // two workstations changed the installment and the kind at once)
         {CashTotalObject::Trigger, QStringLiteral("PARCELA_CAIXA_TOTAL"), script("procedures/caixa_total_parcela.sql"),
          QStringLiteral("WITH LOCK INTO :TIPO_CONTA")},
-        {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_TOTAL"), script("procedures/caixa_total_conta.sql")},
+        // one row per installment (older versions summed past the column
+        // and refused the change of the account)
+        {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_TOTAL"), script("procedures/caixa_total_conta.sql"),
+         QStringLiteral("CAIXA_TOTAL_SEM_ESTOURO")},
         {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_TOTAL_EXCLUSAO"),
-         script("procedures/caixa_total_conta_exclusao.sql")},
+         script("procedures/caixa_total_conta_exclusao.sql"), QStringLiteral("CAIXA_TOTAL_SEM_ESTOURO")},
     };
 }
 
@@ -90,6 +93,7 @@ qint64 ledgerOrderKeyOfDay(bool open, qint64 julianDay, bool noDate)
 QVector<CashTotalObject> cashDayObjects()
 {
     auto script = [](const char* file) { return readResource(QLatin1String(file)).trimmed(); };
+    const QString semEstouro = QStringLiteral("CAIXA_DIA_SEM_ESTOURO");
     return {
         {CashTotalObject::Table, QStringLiteral("CAIXA_DIA"), script("procedures/caixa_dia.sql")},
         {CashTotalObject::Table, QStringLiteral("CAIXA_DIA_CONTADO"), script("procedures/caixa_dia_contado.sql")},
@@ -99,11 +103,14 @@ QVector<CashTotalObject> cashDayObjects()
          QStringLiteral("CREATE INDEX IX_CAIXA_DIA_NOVO ON CAIXA_DIA (NOVO)")},
         {CashTotalObject::Index, QStringLiteral("IX_PARCELA_CAIXA_ORDEM"),
          QStringLiteral("CREATE INDEX IX_PARCELA_CAIXA_ORDEM ON PARCELA COMPUTED BY (%1)").arg(ledgerOrderKey({}))},
-        {CashTotalObject::Procedure, QStringLiteral("CAIXA_DIA_COMPACTAR"), script("procedures/caixa_dia_compactar.sql")},
-        {CashTotalObject::Trigger, QStringLiteral("PARCELA_CAIXA_DIA"), script("procedures/caixa_dia_parcela.sql")},
-        {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_DIA"), script("procedures/caixa_dia_conta.sql")},
+        // Older versions summed past the column and refused the write.
+        {CashTotalObject::Procedure, QStringLiteral("CAIXA_DIA_COMPACTAR"), script("procedures/caixa_dia_compactar.sql"),
+         semEstouro},
+        {CashTotalObject::Trigger, QStringLiteral("PARCELA_CAIXA_DIA"), script("procedures/caixa_dia_parcela.sql"),
+         semEstouro},
+        {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_DIA"), script("procedures/caixa_dia_conta.sql"), semEstouro},
         {CashTotalObject::Trigger, QStringLiteral("CONTA_CAIXA_DIA_EXCLUSAO"),
-         script("procedures/caixa_dia_conta_exclusao.sql")},
+         script("procedures/caixa_dia_conta_exclusao.sql"), semEstouro},
     };
 }
 
@@ -120,23 +127,32 @@ bool cashDaysCounted(FbConnection& connection)
         QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CAIXA_DIA_CONTADO'"));
     if (rs.rows.isEmpty())
         return false;
-    return !connection.select(QStringLiteral("SELECT FIRST 1 1 FROM CAIXA_DIA_CONTADO")).rows.isEmpty();
+    // A change the totals could not hold (ABERTA = -1) asks for a count too.
+    return !connection.select(QStringLiteral("SELECT FIRST 1 1 FROM CAIXA_DIA_CONTADO")).rows.isEmpty()
+           && connection.select(QStringLiteral("SELECT FIRST 1 1 FROM CAIXA_DIA WHERE ABERTA = -1")).rows.isEmpty();
 }
 
 namespace {
-bool cashDayObjectExists(FbConnection& c, const CashTotalObject& o)
+// Whether the object exists in its current version.
+bool cashDayObjectCurrent(FbConnection& c, const CashTotalObject& o)
 {
     QString sql;
     switch (o.kind) {
     case CashTotalObject::Table: sql = QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME"); break;
     case CashTotalObject::Index: sql = QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME"); break;
-    case CashTotalObject::Trigger: sql = QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"); break;
+    case CashTotalObject::Trigger:
+        sql = QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME "
+                             "AND RDB$TRIGGER_SOURCE CONTAINING :MARCA");
+        break;
     case CashTotalObject::Procedure:
-        sql = QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :NOME");
+        sql = QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :NOME "
+                             "AND RDB$PROCEDURE_SOURCE CONTAINING :MARCA");
         break;
     }
     SqlParams params;
     params.set(QStringLiteral("NOME"), o.name);
+    if (o.kind == CashTotalObject::Trigger || o.kind == CashTotalObject::Procedure)
+        params.set(QStringLiteral("MARCA"), o.marker);
     return !c.select(sql, params).rows.isEmpty();
 }
 } // namespace
@@ -144,18 +160,27 @@ bool cashDayObjectExists(FbConnection& c, const CashTotalObject& o)
 bool upgradeCashDays(FbConnection& connection, const std::function<void()>& beforeFirstChange)
 {
     bool changed = false;
-    for (const CashTotalObject& o : cashDayObjects()) {
-        if (cashDayObjectExists(connection, o))
-            continue;
-        if (!changed && beforeFirstChange)
-            beforeFirstChange();
+    auto firstChange = [&] {
+        if (changed)
+            return;
         changed = true;
+        if (beforeFirstChange)
+            beforeFirstChange();
+        // Whatever is created or replaced, the totals are counted again
+        // afterwards: the mark goes first, so a start cut short after this
+        // point still counts.
+        if (!connection.select(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CAIXA_DIA_CONTADO'"))
+                 .rows.isEmpty())
+            connection.executeDirect(QStringLiteral("DELETE FROM CAIXA_DIA_CONTADO"));
+    };
+    for (const CashTotalObject& o : cashDayObjects()) {
+        if (cashDayObjectCurrent(connection, o))
+            continue;
+        firstChange();
         connection.executeDirect(o.statement);
     }
-    if (!cashDaysCounted(connection)) {
-        if (!changed && beforeFirstChange)
-            beforeFirstChange();
-        changed = true;
+    if (changed || !cashDaysCounted(connection)) {
+        firstChange();
         fillCashDays(connection);
     }
     return changed;

@@ -1,6 +1,7 @@
 #include "finance/FluxoCaixaPaginas.h"
 
 #include "data/Decimal.h"
+#include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/SqlQuery.h"
 #include "db/DatabaseScripts.h"
@@ -9,6 +10,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -108,22 +110,37 @@ std::shared_ptr<RazaoPorPaginas> RazaoPorPaginas::abrir(FbConnection& c, const s
         params.set(QStringLiteral("TIPO"), *tipo);
     }
     // A database whose count never finished (the start-up is still to run
-    // it) is read whole.
+    // it), or holding a change the totals could not hold, is read whole.
     if (c.select(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CAIXA_DIA_CONTADO'"), {}, &tr)
             .rows.isEmpty()
-        || c.select(QStringLiteral("SELECT FIRST 1 1 FROM CAIXA_DIA_CONTADO"), {}, &tr).rows.isEmpty())
+        || c.select(QStringLiteral("SELECT FIRST 1 1 FROM CAIXA_DIA_CONTADO"), {}, &tr).rows.isEmpty()
+        || !c.select(QStringLiteral("SELECT FIRST 1 1 FROM CAIXA_DIA WHERE ABERTA = -1"), {}, &tr).rows.isEmpty())
         return nullptr;
-    c.selectEach(QStringLiteral("SELECT ABERTA, DIA, SUM(QTDE), SUM(SALDO) FROM CAIXA_DIA%1 "
-                                "GROUP BY ABERTA, DIA HAVING SUM(QTDE) <> 0")
-                     .arg(filtro),
-                 params, &tr, [&](const FbRowView& l) {
-                     Dia d;
-                     d.chave = DatabaseScripts::ledgerOrderKeyOfDay(l.integer(0) != 0, l.isNull(1) ? 0 : l.julianDay(1),
-                                                                    l.isNull(1));
-                     d.quantas = l.integer(2);
-                     d.saldoAntes = l.isNull(3) ? 0 : centavos(l.integer(3), l.scale(3));
-                     r->m_dias.push_back(d);
-                 });
+    // The days, each with its count and what it adds to the balance. A day
+    // whose rows add up past the engine's numeric is added up here instead,
+    // row by row, wider.
+    auto lerDias = [&](const QString& sql) {
+        std::map<qint64, Dia> dias;
+        c.selectEach(sql.arg(filtro), params, &tr, [&](const FbRowView& l) {
+            const qint64 chave = DatabaseScripts::ledgerOrderKeyOfDay(l.integer(0) != 0,
+                                                                      l.isNull(1) ? 0 : l.julianDay(1), l.isNull(1));
+            Dia& d = dias[chave];
+            d.chave = chave;
+            d.quantas += l.integer(2);
+            d.saldoAntes += l.isNull(3) ? 0 : centavos(l.integer(3), l.scale(3));
+        });
+        for (const auto& [chave, d] : dias)
+            if (d.quantas != 0)
+                r->m_dias.push_back(d);
+    };
+    try {
+        lerDias(QStringLiteral("SELECT ABERTA, DIA, SUM(QTDE), SUM(SALDO) FROM CAIXA_DIA%1 "
+                               "GROUP BY ABERTA, DIA HAVING SUM(QTDE) <> 0"));
+    } catch (const DbError&) {
+        // Past the numeric (any other fault fails again below, and is told).
+        r->m_dias.clear();
+        lerDias(QStringLiteral("SELECT ABERTA, DIA, QTDE, SALDO FROM CAIXA_DIA%1"));
+    }
     std::sort(r->m_dias.begin(), r->m_dias.end(), [](const Dia& a, const Dia& b) { return a.chave < b.chave; });
     // Each day's first position and the balance before it.
     Centavos saldo = 0;

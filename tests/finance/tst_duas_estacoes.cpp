@@ -254,6 +254,12 @@ private Q_SLOTS:
         QTest::newRow("parcela movida, depois o tipo da conta") << move101 << tipoConta11;
         QTest::newRow("tipo da conta, depois a parcela movida") << tipoConta11 << move101;
         QTest::newRow("tipo da conta, depois uma parcela paga nova") << tipoConta10 << nova;
+        // The one-second tick of each folds the day rows while the other writes.
+        const QString compactar = QStringLiteral("EXECUTE PROCEDURE CAIXA_DIA_COMPACTAR");
+        QTest::newRow("baixa, depois os totais por dia compactados") << kBaixa102 << compactar;
+        QTest::newRow("totais por dia compactados, depois a baixa") << compactar << kBaixa102;
+        QTest::newRow("tipo da conta, depois os totais por dia compactados") << tipoConta10 << compactar;
+        QTest::newRow("duas compactações ao mesmo tempo") << compactar << compactar;
     }
     void totaisComDuasEscritasAoMesmoTempo()
     {

@@ -395,7 +395,8 @@ private Q_SLOTS:
         RandomLedger ledger(s, 21, false);
         ledger.build();
         FbConnection& c = s.connection();
-        const QStringList cortes = {QStringLiteral("sem objetos"), QStringLiteral("sem contagem"), QString()};
+        const QStringList cortes = {QStringLiteral("sem objetos"), QStringLiteral("versão antiga"),
+                                   QStringLiteral("sem contagem"), QString()};
         for (const QString& corte : cortes) {
             if (corte == QLatin1String("sem objetos")) { // an older database
                 for (const char* gatilho : {"PARCELA_CAIXA_DIA", "CONTA_CAIXA_DIA", "CONTA_CAIXA_DIA_EXCLUSAO"})
@@ -405,12 +406,17 @@ private Q_SLOTS:
                 s.exec(QStringLiteral("DROP TABLE CAIXA_DIA"));
                 s.exec(QStringLiteral("DROP TABLE CAIXA_DIA_CONTADO"));
                 ledger.mutate(); // written while nothing counts
+            } else if (corte == QStringLiteral("versão antiga")) { // triggers that summed past the column
+                QString antiga = DatabaseScripts::cashDayObjects()[7].statement;
+                QVERIFY(antiga.contains(QLatin1String("CONTA_CAIXA_DIA FOR CONTA")));
+                s.exec(antiga.replace(QLatin1String("CAIXA_DIA_SEM_ESTOURO"), QLatin1String("CAIXA_DIA")));
+                s.exec(QStringLiteral("INSERT INTO CAIXA_DIA (ABERTA, DIA, QTDE, SALDO) VALUES (0, CURRENT_DATE, 2, 11)"));
             } else if (corte == QLatin1String("sem contagem")) { // stopped before the count committed
                 s.exec(QStringLiteral("DELETE FROM CAIXA_DIA_CONTADO"));
                 s.exec(QStringLiteral("INSERT INTO CAIXA_DIA (ABERTA, DIA, QTDE, SALDO) VALUES (0, CURRENT_DATE, 5, 77)"));
             }
             // Until counted, the list reads the whole ledger, with the same rows.
-            if (!corte.isEmpty()) {
+            if (!corte.isEmpty() && corte != QStringLiteral("versão antiga")) {
                 SqlQuery sql(&c, QStringLiteral("SELECT * FROM CAIXA"));
                 FluxoCaixaProvider dsp(&sql);
                 ClientDataSet lista;
@@ -427,6 +433,85 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // Totals past the engine's numeric never refuse a write: two receipts of
+    // 50 quadrillion on one day (a day's total past the column) settled,
+    // folded, counted again, their account's kind changed and back, an
+    // installment moved between a payable and a receivable and back, the
+    // account deleted. The list, still read by pages, equals the procedure
+    // after each step, and the kept counts a recount. An amount whose sign
+    // cannot even be turned is written too, and the list reads the whole
+    // ledger until a count no longer finds it.
+    void totalsPastTheNumericNeverRefuseAWrite()
+    {
+        TestSession s;
+        FbConnection& c = s.connection();
+        const QString enorme = QStringLiteral("50000000000000000.00");
+        s.exec(QStringLiteral("INSERT INTO CONTA (ID, DESCRICAO, TIPO, ORIGEM) VALUES (1, 'ALUGUEL', 'P', 'FOR')"));
+        s.exec(QStringLiteral("INSERT INTO CONTA (ID, DESCRICAO, TIPO, ORIGEM) VALUES (2, 'VENDA', 'R', 'CLI')"));
+        s.exec(QStringLiteral("INSERT INTO CONTA (ID, DESCRICAO, TIPO, ORIGEM) VALUES (3, 'SERVICO', 'R', 'CLI')"));
+        auto parcela = [&](int id, int conta, const QString& valor, const QString& pagto) {
+            s.exec(QStringLiteral("INSERT INTO PARCELA (ID, ID_CONTA, VALOR, VALOR_PAGO, DATA_VENC, DATA_PAGTO, STATUS, "
+                                  "TIPO_RECEBIMENTO) VALUES (%1, %2, %3, %5, CURRENT_DATE - 3, %4, %6, %7)")
+                       .arg(id).arg(conta).arg(valor, pagto.isEmpty() ? QStringLiteral("NULL") : pagto,
+                                               pagto.isEmpty() ? QStringLiteral("NULL") : valor,
+                                               pagto.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'PG'"),
+                                               pagto.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'PIX'")));
+        };
+        auto conferir = [&](const char* passo) {
+            SqlQuery sql(&c, QStringLiteral("SELECT * FROM CAIXA"));
+            FluxoCaixaProvider dsp(&sql);
+            ClientDataSet lista;
+            lista.setProvider(&dsp);
+            lista.open();
+            QVERIFY2(dynamic_cast<const RazaoPorPaginas*>(lista.rowSource()), passo);
+            compareLedgers(lista.visibleRows(), c.select(QStringLiteral("SELECT * FROM CAIXA")), QLatin1String(passo));
+            QCOMPARE(caixaDiaMantido(c), caixaDiaRecontado(c));
+            QVERIFY2(caixaDiaSemMarcaDeRecontagem(c), passo);
+        };
+        parcela(1, 1, enorme, QStringLiteral("CURRENT_DATE - 3"));
+        parcela(2, 2, enorme, QStringLiteral("CURRENT_DATE - 2"));
+        parcela(3, 2, enorme, QStringLiteral("CURRENT_DATE - 2"));
+        parcela(4, 3, QStringLiteral("10000000000000000.00"), QString());
+        parcela(5, 3, QStringLiteral("12.34"), QStringLiteral("CURRENT_DATE - 2"));
+        parcela(6, 1, enorme, QString());
+        conferir("gravadas");
+        s.exec(QStringLiteral("EXECUTE PROCEDURE CAIXA_DIA_COMPACTAR"));
+        QCOMPARE(scalar(c, "SELECT COUNT(*) FROM CAIXA_DIA WHERE NOVO = 1").toInt(), 0);
+        conferir("compactadas");
+        DatabaseScripts::fillCashDays(c);
+        conferir("recontadas");
+        s.exec(QStringLiteral("UPDATE CONTA SET TIPO = 'X' WHERE ID = 2"));
+        conferir("conta sem tipo");
+        s.exec(QStringLiteral("UPDATE CONTA SET TIPO = 'R' WHERE ID = 2"));
+        conferir("conta a receber de novo");
+        // An open payable to a receivable and back: each change past the column.
+        s.exec(QStringLiteral("UPDATE PARCELA SET ID_CONTA = 2 WHERE ID = 6"));
+        s.exec(QStringLiteral("UPDATE PARCELA SET ID_CONTA = 1 WHERE ID = 6"));
+        s.exec(QStringLiteral("EXECUTE PROCEDURE CAIXA_DIA_COMPACTAR"));
+        conferir("parcela movida e de volta");
+        s.exec(QStringLiteral("DELETE FROM CONTA WHERE ID = 2"));
+        conferir("conta excluída");
+
+        // The least amount the column holds, on a payable: written, and the
+        // list reads the whole ledger (as the procedure would, which gives up
+        // on it too) until a count finds it gone.
+        s.exec(QStringLiteral("INSERT INTO PARCELA (ID, ID_CONTA, VALOR, DATA_VENC) "
+                              "VALUES (9, 1, -92233720368547758.08, CURRENT_DATE)"));
+        QVERIFY(!caixaDiaSemMarcaDeRecontagem(c));
+        QVERIFY(!DatabaseScripts::cashDaysCounted(c));
+        {
+            SqlQuery sql(&c, QStringLiteral("SELECT * FROM CAIXA"));
+            FluxoCaixaProvider dsp(&sql);
+            ClientDataSet lista;
+            lista.setProvider(&dsp);
+            lista.open();
+            QVERIFY(!dynamic_cast<const RazaoPorPaginas*>(lista.rowSource()));
+        }
+        s.exec(QStringLiteral("DELETE FROM PARCELA WHERE ID = 9"));
+        QVERIFY(DatabaseScripts::upgradeCashDays(c, {}));
+        conferir("contadas de novo");
     }
 
     // An older procedure (one that lets an empty amount empty the balance) is

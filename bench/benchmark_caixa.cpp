@@ -1,5 +1,6 @@
 // lumerio-benchmark-caixa: times the cash-flow ledger over fresh databases of
-// 10,000 and 100,000 installments (or the sizes given as arguments) and prints
+// 10,000, 100,000 and 1,000,000 installments (or the sizes given as
+// arguments) and prints
 // each reading's time and its ratio to a plain count of the installments:
 // the ledger procedures and the figures read through them, against what the
 // cash-flow window and the customer screen read instead (totals kept by
@@ -15,6 +16,7 @@
 #include "db/DatabaseScripts.h"
 #include "finance/FluxoCaixaCliente.h"
 #include "finance/FluxoCaixaFiguras.h"
+#include "finance/FluxoCaixaPaginas.h"
 #include "finance/FluxoCaixaProvider.h"
 #include "finance/FluxoCaixaRazao.h"
 #include "finance/FluxoCaixaSemana.h"
@@ -51,6 +53,32 @@ bool sameRows(const ResultSet& a, const ResultSet& b)
     return true;
 }
 
+// The rows of a query against a list's, one at a time (neither is held
+// whole: a million rows of variants would not fit the figures measured).
+bool sameRowsStreamed(FbConnection& c, const QString& sql, const ClientDataSet& list)
+{
+    int row = 0;
+    bool same = true;
+    QVector<int> fieldOf;
+    c.selectEach(sql, {}, nullptr, [&](const FbRowView& r) {
+        if (!same)
+            return;
+        if (row >= list.rowCount()) {
+            same = false;
+            return;
+        }
+        static const QVector<ColumnInfo> colunas = FluxoCaixaRazao::colunas();
+        if (fieldOf.isEmpty())
+            for (const ColumnInfo& ci : colunas)
+                fieldOf << list.fieldIndex(ci.name);
+        for (int col = 0; col < colunas.size(); ++col)
+            if (fieldOf[col] >= 0 && valueToText(r.value(col)) != valueToText(list.rowValue(row, fieldOf[col])))
+                same = false;
+        ++row;
+    });
+    return same && row == list.rowCount();
+}
+
 // Resident memory of this process, in MB, after handing freed memory back.
 double memoriaResidenteMb()
 {
@@ -85,7 +113,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTextStream out(stdout);
-    QList<int> sizes = {10000, 100000};
+    QList<int> sizes = {10000, 100000, 1000000};
     if (argc > 1) {
         sizes.clear();
         for (int i = 1; i < argc; ++i)
@@ -108,14 +136,19 @@ int main(int argc, char** argv)
         // as the start-up upgrade brings them to an existing one.
         fillTime.restart();
         DatabaseScripts::installCashTotals(c);
+        const qint64 totais = fillTime.elapsed();
+        fillTime.restart();
+        DatabaseScripts::installCashDays(c);
         out << "\n" << n << " parcelas (preenchidas em " << filled << " ms; totais instalados e contados em "
-            << fillTime.elapsed() << " ms)\n";
+            << totais << " ms; contagem por dia e índice na ordem do razão em " << fillTime.elapsed() << " ms)\n";
         out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("leitura"), -44).arg(QStringLiteral("melhor ms"), 10)
                    .arg(QStringLiteral("mediana ms"), 11).arg(QStringLiteral("x base"), 8);
-        const int runs = n > 50000 ? 5 : 9;
+        const int runs = n > 500000 ? 3 : n > 50000 ? 5 : 9;
+        const bool grande = n > 500000; // the procedure and whole reads take seconds each there
         double base = 0;
-        auto row = [&](const QString& name, const std::function<void()>& run) {
-            const BenchTiming t = timeRuns(runs, run);
+        auto row = [&](const QString& name, const std::function<void()>& run,
+                       const std::function<void()>& prepare = {}) {
+            const BenchTiming t = timeRuns(runs, run, prepare);
             if (base == 0)
                 base = t.median;
             out << QStringLiteral("%1 %2 %3 %4\n")
@@ -133,15 +166,17 @@ int main(int argc, char** argv)
 
         row(QStringLiteral("SELECT COUNT(*) FROM PARCELA (base)"), [&] { c.select(QStringLiteral("SELECT COUNT(*) FROM PARCELA")); });
         out << "-- pelo procedimento (como antes)\n";
-        row(QStringLiteral("SELECT * FROM CAIXA"), [&] { c.select(QStringLiteral("SELECT * FROM CAIXA")); });
-        row(QStringLiteral("CAIXA_TIPO_RECEBIMENTO('PIX')"),
-            [&] { c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')")); });
-        row(QStringLiteral("tique: 3 consultas sobre CAIXA"), [&] {
-            scalarDecimal(c, PartBalance);
-            scalarDecimal(c, partDue("P"));
-            scalarDecimal(c, partDue("R"));
-        });
-        row(QStringLiteral("EM ATRASO de um cliente sobre CAIXA"), [&] { scalarDecimal(c, partOverdue(customer)); });
+        if (!grande) {
+            row(QStringLiteral("SELECT * FROM CAIXA"), [&] { c.select(QStringLiteral("SELECT * FROM CAIXA")); });
+            row(QStringLiteral("CAIXA_TIPO_RECEBIMENTO('PIX')"),
+                [&] { c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')")); });
+            row(QStringLiteral("tique: 3 consultas sobre CAIXA"), [&] {
+                scalarDecimal(c, PartBalance);
+                scalarDecimal(c, partDue("P"));
+                scalarDecimal(c, partDue("R"));
+            });
+            row(QStringLiteral("EM ATRASO de um cliente sobre CAIXA"), [&] { scalarDecimal(c, partOverdue(customer)); });
+        }
         out << "-- como a tela lê agora\n";
         row(QStringLiteral("tique: saldo + a pagar + a receber hoje"), [&] { FluxoCaixaFiguras::ler(c); });
         row(QStringLiteral("tique com tipo PIX"), [&] { FluxoCaixaFiguras::ler(c, pix); });
@@ -154,24 +189,38 @@ int main(int argc, char** argv)
             t.rollback();
         });
         // Where the list's time goes: reading the installments through the client library.
-        row(QStringLiteral("  (só ler as parcelas)"), [&] {
-            c.select(QStringLiteral("SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, "
-                                    "COALESCE(VALOR_PAGO, VALOR) FROM PARCELA"));
-        });
-        row(QStringLiteral("razão com todas as linhas montadas"), [&] { FluxoCaixaRazao::ler(c); });
-        row(QStringLiteral("razão do tipo PIX, linhas montadas"), [&] { FluxoCaixaRazao::ler(c, pix); });
+        if (!grande)
+            row(QStringLiteral("  (só ler as parcelas)"), [&] {
+                c.select(QStringLiteral("SELECT ID, ID_CONTA, DATA_VENC, DATA_PAGTO, STATUS, TIPO_RECEBIMENTO, "
+                                        "COALESCE(VALOR_PAGO, VALOR) FROM PARCELA"));
+            });
+        if (!grande) {
+            row(QStringLiteral("razão com todas as linhas montadas"), [&] { FluxoCaixaRazao::ler(c); });
+            row(QStringLiteral("razão do tipo PIX, linhas montadas"), [&] { FluxoCaixaRazao::ler(c, pix); });
+        }
+        row(QStringLiteral("razão inteiro lido (antes: a lista abria assim)"),
+            [&] { FluxoCaixaRazao::lerLinhas(c); });
         SqlQuery sql(&c, QStringLiteral("SELECT * FROM CAIXA"));
         FluxoCaixaProvider dsp(&sql);
         ClientDataSet cds;
         cds.setProvider(&dsp);
+        // The rows a grid of the window's height shows around the current one.
+        auto lerTela = [&] {
+            const int primeira = std::max(0, cds.recNo() - 10);
+            for (int r = primeira; r < std::min(cds.rowCount(), primeira + 30); ++r)
+                for (int f = 0; f < cds.fieldCount(); ++f)
+                    cds.rowValue(r, f);
+        };
         // What the window does on "Fluxo de Caixa" or a payment-type choice:
-        // reload the cache and put the cursor on the current week.
+        // reload the cache, put the cursor on the current week and show the
+        // rows around it.
         auto abrirLista = [&] {
             cds.close();
             cds.open();
             const int semana = FluxoCaixaSemana::linhaDaSemana(cds, Clock::today());
             if (semana >= 0)
                 cds.setRecNo(semana);
+            lerTela();
         };
         row(QStringLiteral("lista aberta (primeiras linhas na grade)"), abrirLista);
         // The same ratio with the base timed right before each opening, so
@@ -182,6 +231,11 @@ int main(int argc, char** argv)
         });
         out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("  lista ÷ base medida junto (x base)"), -44)
                    .arg(lado.best, 10, 'f', 1).arg(lado.median, 11, 'f', 1);
+        // Dragging the scroll bar to the top: the first rows of the history.
+        row(QStringLiteral("rolar da semana até a primeira linha"), [&] {
+            cds.first();
+            lerTela();
+        }, abrirLista);
         dsp.setTipoRecebimento(pix);
         row(QStringLiteral("lista aberta no tipo PIX"), abrirLista);
         // What the open list holds: the memory it takes over a closed one.
@@ -189,7 +243,12 @@ int main(int argc, char** argv)
         cds.close();
         const double semLista = memoriaResidenteMb();
         cds.open();
-        out << "memória da lista aberta (" << cds.rowCount() << " linhas): "
+        const int semana = FluxoCaixaSemana::linhaDaSemana(cds, Clock::today());
+        cds.setRecNo(std::max(semana, 0));
+        lerTela();
+        const auto* paginas = dynamic_cast<const RazaoPorPaginas*>(cds.rowSource());
+        out << "memória da lista aberta na semana (" << cds.rowCount() << " linhas, "
+            << (paginas ? paginas->linhasLidas() : cds.rowCount()) << " lidas): "
             << QString::number(memoriaResidenteMb() - semLista, 'f', 1) << " MB\n";
         row(QStringLiteral("EM ATRASO de um cliente"),
             [&] { c.select(FluxoCaixaCliente::sqlEmAtraso(), cliente); });
@@ -203,16 +262,21 @@ int main(int argc, char** argv)
         const FluxoCaixaFiguras refPix = FluxoCaixaFiguras::lerDoRazao(c, pix);
         const bool figuras = novo.saldo == ref.saldo && novo.pagarHoje == ref.pagarHoje
                              && novo.receberHoje == ref.receberHoje && novoPix.saldo == refPix.saldo;
-        // The rows as the open list holds them, and as built in full.
-        const ResultSet caixa = c.select(QStringLiteral("SELECT * FROM CAIXA"));
-        const ResultSet caixaPix = c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')"));
-        bool linhas = sameRows(FluxoCaixaRazao::ler(c), caixa) && sameRows(FluxoCaixaRazao::ler(c, pix), caixaPix);
+        // The rows as the open list holds them (read page after page), and
+        // as built in full.
+        bool linhas = true;
+        if (!grande) {
+            const ResultSet caixa = c.select(QStringLiteral("SELECT * FROM CAIXA"));
+            const ResultSet caixaPix = c.select(QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')"));
+            linhas = sameRows(FluxoCaixaRazao::ler(c), caixa) && sameRows(FluxoCaixaRazao::ler(c, pix), caixaPix);
+        }
         cds.close();
         cds.open();
-        linhas = linhas && sameRows(cds.visibleRows(), caixa);
+        linhas = linhas && dynamic_cast<const RazaoPorPaginas*>(cds.rowSource())
+                 && sameRowsStreamed(c, QStringLiteral("SELECT * FROM CAIXA"), cds);
         dsp.setTipoRecebimento(pix);
         cds.refresh();
-        linhas = linhas && sameRows(cds.visibleRows(), caixaPix);
+        linhas = linhas && sameRowsStreamed(c, QStringLiteral("SELECT * FROM CAIXA_TIPO_RECEBIMENTO('PIX')"), cds);
         const bool atraso = scalarDecimal(c, FluxoCaixaCliente::sqlEmAtraso(), cliente)
                             == scalarDecimal(c, partOverdue(customer));
         out << "mesmos valores que o procedimento: figuras " << (figuras ? "sim" : "NÃO") << ", linhas "

@@ -1,13 +1,11 @@
 #include "data/ClientDataSet.h"
 
 #include "data/DbError.h"
-#include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/RowSource.h"
 #include "data/SqlQuery.h"
 
 #include <QLocale>
-#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -225,72 +223,6 @@ void ClientDataSet::open()
     Q_EMIT afterScroll();
 }
 
-namespace {
-// Freeing a large cache takes tens of milliseconds (a hundred thousand rows
-// of values): it is left to a pool thread, so a list reloads without waiting
-// for its previous rows to go. The values are implicitly shared, whose
-// counters are safe to drop from any thread.
-template <typename Rows>
-void releaseRows(Rows& rows)
-{
-    constexpr qsizetype kLarge = 20000;
-    if (rows.size() < kLarge) {
-        rows.clear();
-        return;
-    }
-    QThreadPool::globalInstance()->start([old = std::move(rows)]() mutable { old.clear(); });
-    rows = Rows();
-}
-} // namespace
-
-void ClientDataSet::loadRows()
-{
-    std::shared_ptr<const RowSource> source = m_provider->readSource(m_params);
-    ResultSet rs;
-    if (source)
-        rs.columns = source->columns();
-    else
-        rs = m_provider->read(m_params);
-    QVector<int> columnOf;
-    buildFields(rs.columns, columnOf);
-    releaseRows(m_rows);
-    m_readBack.clear();
-    m_source = std::move(source);
-    if (m_source) {
-        m_sourceColumnOf = std::move(columnOf);
-        return;
-    }
-    m_rows.reserve(rs.rows.size());
-    // When the fields are the first columns in order, the read rows are
-    // taken over (less any columns after them) rather than copied value by
-    // value (large lists spend much of their opening time in that copy
-    // otherwise).
-    bool inOrder = columnOf.size() == m_fields.size();
-    for (int f = 0; inOrder && f < columnOf.size(); ++f)
-        inOrder = columnOf[f] == f;
-    for (Row& r : rs.rows) {
-        CacheRow row;
-        if (inOrder && r.size() >= m_fields.size()) {
-            row.values = std::move(r);
-            if (row.values.size() > m_fields.size()) {
-                // Shrunk in place: the row keeps no room for what it dropped.
-                row.values.resize(m_fields.size());
-                row.values.squeeze();
-            }
-            for (int f = 0; f < m_fields.size(); ++f)
-                if (!isStoredForm(f, std::as_const(row.values)[f]))
-                    row.values[f] = storedValue(f, std::as_const(row.values)[f]);
-        } else {
-            row.values.resize(m_fields.size());
-            for (int f = 0; f < m_fields.size(); ++f)
-                if (columnOf[f] >= 0)
-                    row.values[f] = storedValue(f, r[columnOf[f]]);
-        }
-        row.original = row.values;
-        m_rows.append(std::move(row));
-    }
-}
-
 void ClientDataSet::createDataSet()
 {
     close();
@@ -359,39 +291,6 @@ void ClientDataSet::rebuildView(int keepRowIndex)
         if (i == keepRowIndex || passesFilter(i))
             m_view.append(i);
     }
-}
-
-int ClientDataSet::storedRowCount() const
-{
-    return m_source ? m_source->rowCount() : int(m_rows.size());
-}
-
-QVariant ClientDataSet::storedAt(int rowIndex, int fieldIndex) const
-{
-    if (!m_source)
-        return m_rows[rowIndex].values.value(fieldIndex);
-    const int column = m_sourceColumnOf.value(fieldIndex, -1);
-    if (column < 0)
-        return {};
-    const QVariant v = m_source->value(rowIndex, column);
-    return isStoredForm(fieldIndex, v) ? v : storedValue(fieldIndex, v);
-}
-
-void ClientDataSet::materialize()
-{
-    if (!m_source)
-        return;
-    // Same row indexes as before, so the view stays as it is.
-    QVector<CacheRow> rows(storedRowCount());
-    for (int i = 0; i < rows.size(); ++i) {
-        Row& values = rows[i].values;
-        values.resize(m_fields.size());
-        for (int f = 0; f < m_fields.size(); ++f)
-            values[f] = storedAt(i, f);
-        rows[i].original = values;
-    }
-    m_source.reset();
-    m_rows = std::move(rows);
 }
 
 void ClientDataSet::scrolled()
@@ -805,129 +704,6 @@ void ClientDataSet::deleteRecord()
     }
     rebuildView();
     m_current = m_view.isEmpty() ? -1 : std::min<int>(m_current, m_view.size() - 1);
-    Q_EMIT dataReset();
-    Q_EMIT afterScroll();
-}
-
-bool ClientDataSet::hasChanges() const
-{
-    return changeCount() > 0;
-}
-
-int ClientDataSet::changeCount() const
-{
-    int n = 0;
-    for (const auto& r : m_rows)
-        if (r.status != CacheRow::Unchanged)
-            ++n;
-    return n;
-}
-
-QVector<int> ClientDataSet::pendingRows() const
-{
-    QVector<int> rows;
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].status != CacheRow::Unchanged)
-            rows.append(i);
-    std::sort(rows.begin(), rows.end(),
-              [this](int a, int b) { return m_rows[a].sequence < m_rows[b].sequence; });
-    return rows;
-}
-
-void ClientDataSet::writeRows(FbTransaction& transaction, const QVector<int>& rows)
-{
-    if (!m_provider)
-        throw DbError(QStringLiteral("O conjunto de dados não tem provedor de dados."));
-    RowChange change;
-    for (const auto& f : m_fields) {
-        change.fields << f.name;
-        change.origins << f.origin;
-        change.types << f.type;
-    }
-    m_readBack.clear();
-    for (int i : rows) {
-        const CacheRow& r = m_rows[i];
-        change.kind = r.status == CacheRow::Inserted   ? RowChange::Insert
-                      : r.status == CacheRow::Modified ? RowChange::Update
-                                                       : RowChange::Delete;
-        change.original = r.original;
-        change.current = r.values;
-        Row stored = m_provider->apply(transaction, change);
-        // An inserted row as the table stored it (its defaults included),
-        // taken into the cache once the transaction is committed.
-        if (change.kind == RowChange::Insert && stored.size() == m_fields.size()) {
-            for (int f = 0; f < stored.size(); ++f)
-                stored[f] = m_fields[f].origin.isEmpty() ? r.values[f] : storedValue(f, stored[f]);
-            m_readBack.insert(i, stored);
-        }
-    }
-}
-
-void ClientDataSet::applyUpdates()
-{
-    if (isEditing())
-        post();
-    const QVector<int> rows = pendingRows();
-    if (rows.isEmpty())
-        return;
-    FbTransaction transaction(*m_provider->query()->connection());
-    writeRows(transaction, rows);
-    transaction.commit();
-    mergeChangeLog();
-}
-
-void ClientDataSet::applyUpdates(FbTransaction& transaction)
-{
-    if (isEditing())
-        post();
-    writeRows(transaction, pendingRows());
-}
-
-void ClientDataSet::mergeChangeLog()
-{
-    if (m_source) // read-only rows: nothing was logged
-        return;
-    QVector<CacheRow> kept;
-    kept.reserve(m_rows.size());
-    const int currentRow = m_current >= 0 && m_current < m_view.size() ? m_view[m_current] : -1;
-    int newCurrentRow = -1;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        CacheRow r = m_rows[i];
-        if (r.status == CacheRow::Deleted)
-            continue;
-        if (r.status == CacheRow::Inserted && m_readBack.contains(i))
-            r.values = m_readBack.value(i);
-        r.status = CacheRow::Unchanged;
-        r.original = r.values;
-        if (i == currentRow)
-            newCurrentRow = int(kept.size());
-        kept.append(std::move(r));
-    }
-    m_rows = std::move(kept);
-    m_readBack.clear();
-    rebuildView();
-    const int pos = m_view.indexOf(newCurrentRow);
-    m_current = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : 0);
-    Q_EMIT dataReset();
-}
-
-void ClientDataSet::cancelUpdates()
-{
-    cancelPending();
-    if (m_source) // read-only rows: nothing was logged
-        return;
-    m_readBack.clear();
-    QVector<CacheRow> kept;
-    for (auto& r : m_rows) {
-        if (r.status == CacheRow::Inserted)
-            continue;
-        r.values = r.original;
-        r.status = CacheRow::Unchanged;
-        kept.append(r);
-    }
-    m_rows = std::move(kept);
-    rebuildView();
-    m_current = m_view.isEmpty() ? -1 : std::clamp(m_current, 0, int(m_view.size()) - 1);
     Q_EMIT dataReset();
     Q_EMIT afterScroll();
 }

@@ -116,6 +116,10 @@ public:
     // Values of any visible row, for grids.
     QVariant rowValue(int row, int fieldIndex) const;
     QVariant rowValue(int row, const QString& field) const;
+    // The source that works the rows out on demand; none when the rows are
+    // held (read as usual, or turned into values for an edit). Unfiltered,
+    // its row i is visible row i.
+    const RowSource* rowSource() const { return m_source.get(); }
     // The visible rows with their fields' values, as the grid shows them.
     ResultSet visibleRows() const;
 
@@ -184,6 +188,8 @@ private:
     void buildFields(const QVector<ColumnInfo>& columns, QVector<int>& columnOfField);
     // Reads the query through the provider into the rows (fields rebuilt).
     void loadRows();
+    // Lets go of rows read before (a large cache on a pool thread).
+    static void releaseRows(QVector<CacheRow>& rows);
     void rebuildView(int keepRowIndex = -1);
     bool passesFilter(int rowIndex) const;
     int requireField(const QString& name) const;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class FbConnection;
 
 namespace DatabaseScripts {
@@ -37,6 +39,35 @@ QString cashTotalFill();
 void installCashTotals(FbConnection& connection);
 // Runs cashTotalFill() in one snapshot and commits.
 void fillCashTotals(FbConnection& connection);
+
+// The ledger counted by day (CAIXA_DIA): for each place in the ledger's
+// order and means of payment, how many installments fall there and what they
+// add to the running balance, kept by triggers; and the index that reads the
+// installments in the ledger's order. With both, a list of the ledger reads
+// only the rows it shows.
+QVector<CashTotalObject> cashDayObjects();
+// Counts every installment into CAIXA_DIA afresh and writes the mark of a
+// finished count (CAIXA_DIA_CONTADO), in one snapshot transaction: a count
+// cut short leaves no mark and is simply run again.
+void fillCashDays(FbConnection& connection);
+// True once a count has finished (the day totals can be trusted).
+bool cashDaysCounted(FbConnection& connection);
+// The start-up step for an existing database: creates what is missing of
+// cashDayObjects() (each statement committed on its own; `beforeFirstChange`
+// runs once before the first), then counts unless a finished count is
+// marked. Cut anywhere, it finishes on its next run. True when it changed
+// the structure.
+bool upgradeCashDays(FbConnection& connection, const std::function<void()>& beforeFirstChange);
+// Installs every object of cashDayObjects() and counts (the benchmark).
+void installCashDays(FbConnection& connection);
+// The ledger's order as one BIGINT of a PARCELA row under `alias` (empty:
+// none), the expression of the index IX_PARCELA_CAIXA_ORDEM: settled rows
+// (by payment date) before open ones (by due date, none first), then the
+// ID. Its bits: (open × 4,000,000 + day number) × 2^32 + ID + 2^31, where
+// the day number counts from 1 on 01.01.0001 and is 0 for no date.
+QString ledgerOrderKey(const QString& alias);
+// The key of the first possible row of a day (`open`, a date or none).
+qint64 ledgerOrderKeyOfDay(bool open, qint64 julianDay, bool noDate);
 
 // Statements of a script: each ends with ';' at the end of a line; lines
 // starting with "--" are comments.

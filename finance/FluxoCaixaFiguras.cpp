@@ -4,6 +4,8 @@
 #include "data/FbConnection.h"
 #include "data/SqlQuery.h"
 
+#include <utility>
+
 namespace {
 
 // The trigger rows are folded into one per means of payment once there are
@@ -52,7 +54,8 @@ FluxoCaixaFiguras FluxoCaixaFiguras::ler(FbConnection& c, const std::optional<QS
     const ResultSet rs = c.select(
         QStringLiteral("SELECT (SELECT COALESCE(SUM(T.SALDO), 0) FROM CAIXA_TOTAL T%1), "
                        "(SELECT COALESCE(SUM(T.IRREGULARES), 0) FROM CAIXA_TOTAL T%1), "
-                       "(SELECT COUNT(*) FROM CAIXA_TOTAL), %2, %3 FROM RDB$DATABASE")
+                       "(SELECT COUNT(*) FROM CAIXA_TOTAL), %2, %3, "
+                       "(SELECT COUNT(*) FROM CAIXA_DIA WHERE NOVO = 1) FROM RDB$DATABASE")
             .arg(filtro, dueToday("P"), dueToday("R")),
         params);
     FluxoCaixaFiguras f;
@@ -64,9 +67,14 @@ FluxoCaixaFiguras FluxoCaixaFiguras::ler(FbConnection& c, const std::optional<QS
     } else {
         f.saldo = variantToDecimal(first(rs, 0));
     }
-    if (variantToInteger(first(rs, 2)) > LinhasParaCompactar) {
+    // The same for the ledger counted by day, which the list reads.
+    const std::pair<int, const char*> compactar[] = {{2, "EXECUTE PROCEDURE CAIXA_TOTAL_COMPACTAR"},
+                                                     {5, "EXECUTE PROCEDURE CAIXA_DIA_COMPACTAR"}};
+    for (const auto& [coluna, sql] : compactar) {
+        if (variantToInteger(first(rs, coluna)) <= LinhasParaCompactar)
+            continue;
         try {
-            c.executeDirect(QStringLiteral("EXECUTE PROCEDURE CAIXA_TOTAL_COMPACTAR"));
+            c.executeDirect(QLatin1String(sql));
         } catch (const DbError&) {
             // Another workstation is folding the same rows; they stay correct as they are.
         }

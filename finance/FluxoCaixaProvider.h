@@ -1,8 +1,9 @@
 #pragma once
 // The provider of the cash-flow list: hands the cache the ledger built by
-// FluxoCaixaRazao (the rows of SELECT * FROM CAIXA, or of
-// CAIXA_TIPO_RECEBIMENTO for one means of payment), kept compact and worked
-// out row by row as the grid shows them. The list is read-only, so nothing
+// the rows of SELECT * FROM CAIXA, or of CAIXA_TIPO_RECEBIMENTO for one
+// means of payment, read a page at a time as the grid shows them
+// (RazaoPorPaginas), or read whole by FluxoCaixaRazao on a database not yet
+// counted by day. The list is read-only, so nothing
 // is ever written back through it.
 
 #include "data/Provider.h"

@@ -309,6 +309,12 @@ void ScriptBD()
     // 6. The cash-flow figures at scale.
     AtualizarFluxoCaixa();
 
+    // 6b. The ledger counted by day, read by the cash-flow list.
+    protectedStep([] {
+        if (DatabaseScripts::upgradeCashDays(*dm->Conexao, [] { dm->Reconectar(); }))
+            dm->Reconectar();
+    });
+
     // 7. The daily cash closing and the company's PIX key (14.12.2026).
     VerificaEstruturaFechamento::FechamentoCaixa();
 

@@ -6,10 +6,11 @@ DECLARE VARIABLE VALOR NUMERIC(18,2);
 BEGIN
   /* Once the account is gone its installments have no kind and count for
      nothing, whether they are deleted with it or stay behind: take them out
-     of the cash balance while the account still exists. */
+     of the cash balance while the account still exists. One row per
+     installment, never a sum (CAIXA_TOTAL_SEM_ESTOURO). */
   IF (OLD.TIPO IN ('R', 'P')) THEN
-    FOR SELECT TIPO_RECEBIMENTO, SUM(COALESCE(VALOR_PAGO, VALOR, 0)) FROM PARCELA
-         WHERE ID_CONTA = OLD.ID AND DATA_PAGTO IS NOT NULL GROUP BY TIPO_RECEBIMENTO
+    FOR SELECT TIPO_RECEBIMENTO, COALESCE(VALOR_PAGO, VALOR, 0) FROM PARCELA
+         WHERE ID_CONTA = OLD.ID AND DATA_PAGTO IS NOT NULL
           INTO :RECEBIMENTO, :VALOR DO
       INSERT INTO CAIXA_TOTAL (TIPO_RECEBIMENTO, SALDO, IRREGULARES)
       VALUES (:RECEBIMENTO, CASE OLD.TIPO WHEN 'R' THEN -:VALOR ELSE :VALOR END, 0);

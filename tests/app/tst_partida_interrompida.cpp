@@ -16,7 +16,9 @@
 #include "data/Clock.h"
 #include "data/Decimal.h"
 #include "data/FbConnection.h"
+#include "db/DatabaseScripts.h"
 #include "finance/FluxoCaixaFiguras.h"
+#include "tests/finance/CaixaDiaRecontagem.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageService.h"
 
@@ -127,6 +129,7 @@ class TestPartidaInterrompida : public QObject {
     int m_gravacoes = 0;       // writes of a start never cut
     QStringList m_estrutura;   // the structure it leaves
     int m_corteNaContagem = 0; // the last write before the totals' count, their objects all made
+    int m_corteNaContagemDia = 0; // the same for the ledger counted by day
 
     QString copiaDoCorte(int corte) const { return m_dir.filePath(QStringLiteral("CORTE-%1.FDB").arg(corte)); }
 
@@ -145,6 +148,9 @@ class TestPartidaInterrompida : public QObject {
         QCOMPARE(figuras.saldo.toPlainString(), QStringLiteral("350.00"));
         QCOMPARE(FluxoCaixaFiguras::ler(c, QStringLiteral("PIX")).saldo.toPlainString(), QStringLiteral("-150.00"));
         QCOMPARE(FluxoCaixaFiguras::lerDoRazao(c).saldo.toPlainString(), QStringLiteral("350.00"));
+        // The ledger counted by day: counted, and equal to a recount.
+        QVERIFY(DatabaseScripts::cashDaysCounted(c));
+        QCOMPARE(caixaDiaMantido(c), caixaDiaRecontado(c));
         // Bookings name their user.
         c.executeDirect(QStringLiteral("INSERT INTO AGENDA (ID, DATA, ID_HORA, ID_USUARIO) VALUES (2, '13.12.2026', 2, 1)"));
         c.close();
@@ -186,10 +192,17 @@ private Q_SLOTS:
                        > 0
                 && scalar(viva, QStringLiteral("SELECT COUNT(*) FROM CAIXA_TOTAL")).toInt() == 0)
                 m_corteNaContagem = n;
+            if (scalar(viva, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS "
+                                            "WHERE RDB$TRIGGER_NAME = 'PARCELA_CAIXA_DIA'"))
+                        .toInt()
+                    > 0
+                && !DatabaseScripts::cashDaysCounted(viva))
+                m_corteNaContagemDia = n;
         });
         QVERIFY2(iniciou, qPrintable(caixas.join(QLatin1Char('\n'))));
         QVERIFY(m_gravacoes > 5);
         QVERIFY2(m_corteNaContagem > 0, "no write leaves the totals' objects without their count");
+        QVERIFY2(m_corteNaContagemDia > 0, "no write leaves the day counts' objects without their count");
         qInfo("a first start on an older database makes %d writes", m_gravacoes);
         FbConnection d;
         d.setDatabase(inteira.banco());
@@ -219,15 +232,28 @@ private Q_SLOTS:
         confereBancoInteiro(copia.banco());
     }
 
-    // The same cut for real: the process is killed there.
+    // The same cuts for real: the process is killed there, with a lock
+    // folder of its own (a killed engine may leave its locks behind).
+    void processoMortoAntesDaContagem_data()
+    {
+        QTest::addColumn<int>("corte");
+        QTest::addColumn<QString>("tabela"); // left empty by the cut
+        QTest::addRow("totais do caixa") << m_corteNaContagem << QStringLiteral("CAIXA_TOTAL");
+        QTest::addRow("caixa por dia") << m_corteNaContagemDia << QStringLiteral("CAIXA_DIA_CONTADO");
+    }
     void processoMortoAntesDaContagem()
     {
+        QFETCH(int, corte);
+        QFETCH(QString, tabela);
         Copia copia(m_antigo);
+        QTemporaryDir travas;
         QProcess p;
         QTemporaryDir travas;
         QProcessEnvironment env = ambienteDeProcessoMatavel(travas);
         env.insert(QStringLiteral("LUMERIO_PARTIDA_PASTA"), copia.pasta.path());
-        env.insert(QStringLiteral("LUMERIO_PARTIDA_CORTE"), QString::number(m_corteNaContagem));
+        env.insert(QStringLiteral("LUMERIO_PARTIDA_CORTE"), QString::number(corte));
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), travas.path());
+        env.insert(QStringLiteral("FIREBIRD_TMP"), travas.path());
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(p.waitForFinished(60000));
@@ -236,7 +262,7 @@ private Q_SLOTS:
             FbConnection c;
             c.setDatabase(copia.banco());
             c.open();
-            QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM CAIXA_TOTAL")).toInt(), 0);
+            QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt(), 0);
             c.close();
         }
         bool iniciou = false;

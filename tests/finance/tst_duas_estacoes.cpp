@@ -6,11 +6,13 @@
 // - The cash totals kept by triggers stay equal to the ledger whatever the
 //   order in which two transactions (READ COMMITTED, waiting, as the
 //   application writes) change an installment and its account's kind; the
-//   start-up replaces an older trigger and counts the totals again.
+//   start-up replaces an older trigger and counts the totals again. The same
+//   for the ledger counted by day.
 // - A save that waited for the other workstation's change of the same
 //   account or installment is refused in Portuguese, nothing of it stored.
 
 #include "tests/finance/ContaFixture.h"
+#include "tests/finance/CaixaDiaRecontagem.h"
 
 #include "data/DbError.h"
 #include "data/SqlQuery.h"
@@ -111,6 +113,8 @@ class TestDuasEstacoes : public QObject {
         QCOMPARE(FluxoCaixaFiguras::ler(c).saldo, FluxoCaixaFiguras::lerDoRazao(c).saldo);
         for (const QString& tipo : {QStringLiteral("PIX"), QStringLiteral("DINHEIRO")})
             QCOMPARE(FluxoCaixaFiguras::ler(c, tipo).saldo, FluxoCaixaFiguras::lerDoRazao(c, tipo).saldo);
+        // And the ledger counted by day, which the list reads, equals a recount.
+        QCOMPARE(caixaDiaMantido(c), caixaDiaRecontado(c));
     }
 
 private Q_SLOTS:
@@ -250,6 +254,12 @@ private Q_SLOTS:
         QTest::newRow("parcela movida, depois o tipo da conta") << move101 << tipoConta11;
         QTest::newRow("tipo da conta, depois a parcela movida") << tipoConta11 << move101;
         QTest::newRow("tipo da conta, depois uma parcela paga nova") << tipoConta10 << nova;
+        // The one-second tick of each folds the day rows while the other writes.
+        const QString compactar = QStringLiteral("EXECUTE PROCEDURE CAIXA_DIA_COMPACTAR");
+        QTest::newRow("baixa, depois os totais por dia compactados") << kBaixa102 << compactar;
+        QTest::newRow("totais por dia compactados, depois a baixa") << compactar << kBaixa102;
+        QTest::newRow("tipo da conta, depois os totais por dia compactados") << tipoConta10 << compactar;
+        QTest::newRow("duas compactações ao mesmo tempo") << compactar << compactar;
     }
     void totaisComDuasEscritasAoMesmoTempo()
     {

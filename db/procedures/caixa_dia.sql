@@ -1,0 +1,8 @@
+CREATE TABLE CAIXA_DIA (
+    ABERTA           SMALLINT NOT NULL,
+    DIA              DATE,
+    TIPO_RECEBIMENTO VARCHAR(20),
+    QTDE             INTEGER NOT NULL,
+    SALDO            NUMERIC(18,2) NOT NULL,
+    NOVO             SMALLINT
+)

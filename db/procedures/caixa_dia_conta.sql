@@ -1,0 +1,40 @@
+CREATE OR ALTER TRIGGER CONTA_CAIXA_DIA FOR CONTA
+ACTIVE AFTER INSERT OR UPDATE POSITION 101
+AS
+DECLARE VARIABLE ABERTA SMALLINT;
+DECLARE VARIABLE DIA DATE;
+DECLARE VARIABLE RECEBIMENTO VARCHAR(20);
+DECLARE VARIABLE VALOR NUMERIC(18,2);
+BEGIN
+  /* An account's kind decides whether its installments add to the running
+     balance or subtract from it: when the kind or the key changes, they
+     count again under the new one, each on its own day. Their number stays.
+     One row per installment, never a sum (CAIXA_DIA_SEM_ESTOURO): amounts
+     whose sum is beyond the column never refuse the change; an amount whose
+     sign cannot be turned leaves the ABERTA = -1 row (see PARCELA_CAIXA_DIA). */
+  IF (INSERTING OR OLD.ID IS DISTINCT FROM NEW.ID OR OLD.TIPO IS DISTINCT FROM NEW.TIPO) THEN
+  BEGIN
+    IF (UPDATING AND OLD.TIPO IN ('R', 'P')) THEN
+      FOR SELECT IIF(DATA_PAGTO IS NULL, 1, 0), COALESCE(DATA_PAGTO, DATA_VENC), TIPO_RECEBIMENTO,
+                 COALESCE(VALOR_PAGO, VALOR, 0)
+            FROM PARCELA WHERE ID_CONTA = OLD.ID
+            INTO :ABERTA, :DIA, :RECEBIMENTO, :VALOR DO
+      BEGIN
+        INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO, NOVO)
+        VALUES (:ABERTA, :DIA, :RECEBIMENTO, 0, CASE OLD.TIPO WHEN 'R' THEN -:VALOR ELSE :VALOR END, 1);
+        WHEN GDSCODE exception_integer_overflow, GDSCODE arith_except DO
+          INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO) VALUES (-1, NULL, NULL, 0, 0);
+      END
+    IF (NEW.TIPO IN ('R', 'P')) THEN
+      FOR SELECT IIF(DATA_PAGTO IS NULL, 1, 0), COALESCE(DATA_PAGTO, DATA_VENC), TIPO_RECEBIMENTO,
+                 COALESCE(VALOR_PAGO, VALOR, 0)
+            FROM PARCELA WHERE ID_CONTA = NEW.ID
+            INTO :ABERTA, :DIA, :RECEBIMENTO, :VALOR DO
+      BEGIN
+        INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO, NOVO)
+        VALUES (:ABERTA, :DIA, :RECEBIMENTO, 0, CASE NEW.TIPO WHEN 'R' THEN :VALOR ELSE -:VALOR END, 1);
+        WHEN GDSCODE exception_integer_overflow, GDSCODE arith_except DO
+          INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO) VALUES (-1, NULL, NULL, 0, 0);
+      END
+  END
+END

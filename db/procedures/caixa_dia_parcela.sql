@@ -1,0 +1,75 @@
+CREATE OR ALTER TRIGGER PARCELA_CAIXA_DIA FOR PARCELA
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 101
+AS
+DECLARE VARIABLE TIPO_CONTA CHAR(1);
+DECLARE VARIABLE ABERTA_ANTES SMALLINT;
+DECLARE VARIABLE DIA_ANTES DATE;
+DECLARE VARIABLE VALOR_ANTES NUMERIC(18,2) = 0;
+DECLARE VARIABLE SINAL_ANTES SMALLINT = 0;
+DECLARE VARIABLE ABERTA_DEPOIS SMALLINT;
+DECLARE VARIABLE DIA_DEPOIS DATE;
+DECLARE VARIABLE VALOR_DEPOIS NUMERIC(18,2) = 0;
+DECLARE VARIABLE SINAL_DEPOIS SMALLINT = 0;
+DECLARE VARIABLE DIFERENCA NUMERIC(18,2);
+DECLARE VARIABLE NUMA_LINHA BOOLEAN = FALSE;
+BEGIN
+  /* Keeps CAIXA_DIA, the ledger counted by day: for each place in the
+     ledger's order (settled rows by payment date, then open ones by due
+     date) and means of payment, how many installments fall there and what
+     they add to the running balance (the amount paid, else the amount due,
+     else zero; added for a receivable, subtracted for a payable).
+     Changes are written as new rows (NOVO = 1), never updates, so two
+     workstations saving at once never wait on each other over a day's
+     total. The account's kind is read WITH LOCK, as PARCELA_CAIXA_TOTAL
+     does: a change of that kind waits for this transaction and this one for
+     it, so neither misses the other's write.
+     No figure here may refuse the installment's write (CAIXA_DIA_SEM_ESTOURO):
+     a change too large for one row is written as two, and an amount whose
+     sign cannot even be turned leaves a row with ABERTA = -1, on which the
+     list reads the whole ledger until the next count. */
+  IF (NOT INSERTING) THEN
+  BEGIN
+    TIPO_CONTA = NULL;
+    SELECT TIPO FROM CONTA WHERE ID = OLD.ID_CONTA WITH LOCK INTO :TIPO_CONTA;
+    ABERTA_ANTES = IIF(OLD.DATA_PAGTO IS NULL, 1, 0);
+    DIA_ANTES = COALESCE(OLD.DATA_PAGTO, OLD.DATA_VENC);
+    VALOR_ANTES = COALESCE(OLD.VALOR_PAGO, OLD.VALOR, 0);
+    SINAL_ANTES = CASE TIPO_CONTA WHEN 'R' THEN 1 WHEN 'P' THEN -1 ELSE 0 END;
+  END
+  IF (NOT DELETING) THEN
+  BEGIN
+    TIPO_CONTA = NULL;
+    SELECT TIPO FROM CONTA WHERE ID = NEW.ID_CONTA WITH LOCK INTO :TIPO_CONTA;
+    ABERTA_DEPOIS = IIF(NEW.DATA_PAGTO IS NULL, 1, 0);
+    DIA_DEPOIS = COALESCE(NEW.DATA_PAGTO, NEW.DATA_VENC);
+    VALOR_DEPOIS = COALESCE(NEW.VALOR_PAGO, NEW.VALOR, 0);
+    SINAL_DEPOIS = CASE TIPO_CONTA WHEN 'R' THEN 1 WHEN 'P' THEN -1 ELSE 0 END;
+  END
+  IF (UPDATING AND ABERTA_ANTES = ABERTA_DEPOIS AND DIA_ANTES IS NOT DISTINCT FROM DIA_DEPOIS
+      AND OLD.TIPO_RECEBIMENTO IS NOT DISTINCT FROM NEW.TIPO_RECEBIMENTO) THEN
+  BEGIN
+    NUMA_LINHA = TRUE;
+    DIFERENCA = SINAL_DEPOIS * VALOR_DEPOIS - SINAL_ANTES * VALOR_ANTES;
+    WHEN GDSCODE exception_integer_overflow, GDSCODE arith_except DO
+      NUMA_LINHA = FALSE;
+  END
+  BEGIN
+    IF (NUMA_LINHA) THEN
+    BEGIN
+      IF (DIFERENCA <> 0) THEN
+        INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO, NOVO)
+        VALUES (:ABERTA_DEPOIS, :DIA_DEPOIS, NEW.TIPO_RECEBIMENTO, 0, :DIFERENCA, 1);
+    END
+    ELSE
+    BEGIN
+      IF (NOT INSERTING) THEN
+        INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO, NOVO)
+        VALUES (:ABERTA_ANTES, :DIA_ANTES, OLD.TIPO_RECEBIMENTO, -1, -:SINAL_ANTES * :VALOR_ANTES, 1);
+      IF (NOT DELETING) THEN
+        INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO, NOVO)
+        VALUES (:ABERTA_DEPOIS, :DIA_DEPOIS, NEW.TIPO_RECEBIMENTO, 1, :SINAL_DEPOIS * :VALOR_DEPOIS, 1);
+    END
+    WHEN GDSCODE exception_integer_overflow, GDSCODE arith_except DO
+      INSERT INTO CAIXA_DIA (ABERTA, DIA, TIPO_RECEBIMENTO, QTDE, SALDO) VALUES (-1, NULL, NULL, 0, 0);
+  END
+END

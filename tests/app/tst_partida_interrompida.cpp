@@ -248,12 +248,9 @@ private Q_SLOTS:
         Copia copia(m_antigo);
         QTemporaryDir travas;
         QProcess p;
-        QTemporaryDir travas;
         QProcessEnvironment env = ambienteDeProcessoMatavel(travas);
         env.insert(QStringLiteral("LUMERIO_PARTIDA_PASTA"), copia.pasta.path());
         env.insert(QStringLiteral("LUMERIO_PARTIDA_CORTE"), QString::number(corte));
-        env.insert(QStringLiteral("FIREBIRD_LOCK"), travas.path());
-        env.insert(QStringLiteral("FIREBIRD_TMP"), travas.path());
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(p.waitForFinished(60000));

@@ -238,13 +238,15 @@ QVector<Seguinte> seguintes(FbConnection& c, qint64 idSerie, int idCliente, cons
     if (!idSerie || !data.isValid())
         return out;
     const ResultSet rs = c.select(
-        QStringLiteral("SELECT ID, DATA, HORA, ID_PEDIDO, ID_HORA, ID_CLIENTE FROM AGENDA WHERE ID_SERIE = :S AND "
+        QStringLiteral("SELECT ID, DATA, HORA, ID_PEDIDO, ID_HORA, ID_CLIENTE, COALESCE(ID_USUARIO, 0), "
+                       "IIF(HORA_INICIO IS NULL OR HORA_FIM IS NULL, 0, "
+                       "DATEDIFF(MINUTE FROM HORA_INICIO TO HORA_FIM)) FROM AGENDA WHERE ID_SERIE = :S AND "
                        "ID_CLIENTE = :C AND ID <> :ID AND (DATA > :D OR (DATA = :D AND HORA > :HORA)) "
                        "ORDER BY DATA, HORA, ID"),
         params({{"S", idSerie}, {"C", idCliente}, {"ID", exceto}, {"D", data}, {"HORA", hora}}));
     for (const Row& r : rs.rows)
         out.append({r.value(0).toLongLong(), r.value(1).toDate(), r.value(2).toTime(), !isNullValue(r.value(3)),
-                    r.value(4).toInt(), r.value(5).toInt(), idSerie});
+                    r.value(4).toInt(), r.value(5).toInt(), idSerie, r.value(6).toInt(), r.value(7).toInt()});
     return out;
 }
 
@@ -321,6 +323,29 @@ QVariant serieAposMudanca(const QVariant& serieAntes, int clienteAntes, int clie
     return comSeguintes ? QVariant(idMovido) : QVariant();
 }
 
+namespace {
+
+// The time a following booking by professional takes at its new place.
+AgendaProfissionais::Intervalo intervaloMovido(const Seguinte& x, const Mudanca& m)
+{
+    const QTime inicio(m.hora.hour(), m.hora.minute(), 0);
+    return {inicio, inicio.addSecs(x.minutos * 60LL)};
+}
+
+// Another booking of the professional that the moved one would overlap.
+std::optional<AgendaProfissionais::Agendamento> sobrepostoNoDestino(FbConnection& c, const Seguinte& x,
+                                                                    const Mudanca& m, const QSet<qint64>& movendo,
+                                                                    FbTransaction* t)
+{
+    auto dia = AgendaProfissionais::agendamentosDoDia(c, x.data.addDays(m.dias), m.minutosDoHorario, t);
+    dia.erase(std::remove_if(dia.begin(), dia.end(),
+                             [&](const AgendaProfissionais::Agendamento& a) { return movendo.contains(a.id); }),
+              dia.end());
+    return AgendaProfissionais::sobreposto(dia, x.idProfissional, intervaloMovido(x, m), x.id);
+}
+
+} // namespace
+
 QVector<QDate> conflitosDaMudanca(FbConnection& c, const QVector<Seguinte>& s, const Mudanca& m)
 {
     QSet<qint64> movendo{m.idMovido};
@@ -332,6 +357,11 @@ QVector<QDate> conflitosDaMudanca(FbConnection& c, const QVector<Seguinte>& s, c
         if (x.temPedido)
             continue;
         const QDate destino = x.data.addDays(m.dias);
+        if (x.minutos > 0) {
+            if (sobrepostoNoDestino(c, x, m, movendo, nullptr))
+                out.append(destino);
+            continue;
+        }
         const ResultSet rs = c.select(QStringLiteral("SELECT ID FROM AGENDA WHERE ID_HORA = :H AND DATA = :D"),
                                       params({{"H", m.idHora}, {"D", destino}}));
         for (const Row& r : rs.rows)
@@ -367,6 +397,22 @@ int moverSeguintes(FbTransaction& t, const QVector<Seguinte>& s, const Mudanca& 
             != 1)
             mudouEmOutraEstacao(x);
         ++n;
+    }
+    // With every booking in its new place, each one by professional must
+    // not overlap another of the same professional: the turn of the day is
+    // taken first, so what is read is what stays.
+    for (const Seguinte& x : s) {
+        if (x.temPedido || x.minutos <= 0)
+            continue;
+        const QDate destino = x.data.addDays(m.dias);
+        AgendaMarcacao::travar(t, x.idProfissional, destino);
+        if (const auto outro = sobrepostoNoDestino(t.connection(), x, m, {}, &t)) {
+            const QString nome = m.nomeProfissional ? m.nomeProfissional(x.idProfissional)
+                                                    : QStringLiteral("Usuário %1").arg(x.idProfissional);
+            throw DbError(QStringLiteral("a série não foi movida: em %1, %2 Nada foi alterado.")
+                              .arg(QLocale().toString(destino, QLocale::ShortFormat),
+                                   AgendaProfissionais::mensagemOcupado(outro->cliente, nome, outro->intervalo)));
+        }
     }
     return n;
 }

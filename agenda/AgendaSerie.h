@@ -81,6 +81,10 @@ struct Seguinte {
     int idHora = 0;
     int idCliente = 0;
     qint64 idSerie = 0;
+    // A booking by professional (its own time, HORA_INICIO to HORA_FIM):
+    // whose it is and how long it takes; 0 minutes for a slot-only one.
+    int idProfissional = 0;
+    int minutos = 0;
 };
 // The later bookings of series `idSerie` that are still the customer's: a
 // booking given to someone else is no longer part of it, whatever it holds.
@@ -109,6 +113,10 @@ struct Mudanca {
     int idCliente = 0;
     qint64 idMovido = 0; // the booking moved by hand, leaving its place
     qint64 serie = 0;    // the series they belong to afterwards (serieAposMudanca)
+    // For bookings by professional: the slot length, and the name a refusal
+    // gives the professional.
+    int minutosDoHorario = 30;
+    std::function<QString(int)> nomeProfissional = {};
 };
 // The series of a booking after it moves to `clienteDepois`: the same while
 // the customer stays; none when it alone goes to another customer; a series
@@ -120,7 +128,10 @@ QVariant serieAposMudanca(const QVariant& serieAntes, int clienteAntes, int clie
 // hold another booking (not one of the series being moved).
 QVector<QDate> conflitosDaMudanca(FbConnection& c, const QVector<Seguinte>& s, const Mudanca& m);
 // Moves the following bookings without an order inside the caller's
-// transaction; gives how many moved. Throws DbError like excluirSeguintes.
+// transaction; gives how many moved. Throws DbError like excluirSeguintes,
+// and when a booking by professional would overlap another booking of the
+// same professional at its new date (checked after the professional's turn
+// of that day is taken, so no other workstation books in between).
 int moverSeguintes(FbTransaction& t, const QVector<Seguinte>& s, const Mudanca& m);
 
 } // namespace AgendaSerie

@@ -291,7 +291,9 @@ void TfrmAgendaDeHorarios::marcarNaCelula(int linha, int coluna)
     if (!seguintes)
         return;
     const QDate diaAntes = cdsAgenda->asDate(QStringLiteral("DATA"));
-    const AgendaSerie::Mudanca mudanca{int(diaAntes.isValid() ? diaAntes.daysTo(dia) : 0), idHora, hora, cliente, id};
+    AgendaSerie::Mudanca mudanca{int(diaAntes.isValid() ? diaAntes.daysTo(dia) : 0), idHora, hora, cliente, id};
+    mudanca.minutosDoHorario = m_horarios.minutos;
+    mudanca.nomeProfissional = [this](int p) { return nomeProfissional(p); };
 
     cdsAgenda->setValue(QStringLiteral("ID_CLIENTE"), cliente);
     cdsAgenda->setValue(QStringLiteral("ID_HORA"), idHora);

@@ -9,6 +9,7 @@
 #include "agenda/AgendaRules.h"
 #include "agenda/AgendaSerie.h"
 #include "data/Clock.h"
+#include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "tests/support/TestDatabase.h"
 
@@ -128,6 +129,73 @@ private Q_SLOTS:
                          .agendados,
                      1);
             QCOMPARE(db("SELECT COUNT(*) FROM AGENDA").toInt(), 3);
+        }
+    }
+
+    // "Este e os seguintes" moving a series of 90-minute services from
+    // 14:00 to 13:30: a following booking may now overlap another booking
+    // of its professional. The preview names that date, and the writing
+    // transaction refuses the whole move (nothing written).
+    void movingTheFollowingOnesChecksTheProfessionalsTime_data()
+    {
+        QTest::addColumn<QString>("outroInicio");
+        QTest::addColumn<QString>("outroFim");
+        QTest::addColumn<int>("outroProf");
+        QTest::addColumn<bool>("conflito");
+        QTest::newRow("an hour from 13:00, same professional") << "13:00" << "14:00" << 10 << true;
+        QTest::newRow("the same hour, another professional") << "13:00" << "14:00" << 11 << false;
+        QTest::newRow("ends when the moved one starts") << "12:30" << "13:30" << 10 << false;
+        QTest::newRow("starts when the moved one ends") << "15:00" << "15:30" << 10 << false;
+        QTest::newRow("inside the moved one") << "13:30" << "14:00" << 10 << true;
+    }
+    void movingTheFollowingOnesChecksTheProfessionalsTime()
+    {
+        QFETCH(QString, outroInicio);
+        QFETCH(QString, outroFim);
+        QFETCH(int, outroProf);
+        QFETCH(bool, conflito);
+        FbConnection& c = m_session->connection();
+        for (int i = 0; i < 3; ++i)
+            agendar(100 + i, 1, kSegunda.addDays(7 * i), QStringLiteral("14:00"), QStringLiteral("14:00"),
+                    QStringLiteral("15:30"), 10);
+        m_session->exec(QStringLiteral("UPDATE AGENDA SET ID_SERIE = 100"));
+        // Before the move the other booking fits beside the series.
+        const QDate diaDoOutro = kSegunda.addDays(14);
+        agendar(200, 2, diaDoOutro, outroInicio, outroInicio, outroFim, outroProf);
+        const QString antes = db("SELECT LIST(ID || ':' || DATA || ':' || HORA_INICIO || '-' || HORA_FIM, ';') "
+                                 "FROM (SELECT * FROM AGENDA ORDER BY ID)")
+                                  .toString();
+
+        const auto seguintes = AgendaSerie::seguintes(c, 100, 1, kSegunda, QTime(14, 0), 100);
+        QCOMPARE(seguintes.size(), 2);
+        AgendaSerie::Mudanca m{0, db("SELECT ID FROM HORA WHERE HORA = '13:30'").toInt(), QTime(13, 30), 1, 100};
+        m.minutosDoHorario = 30;
+        m.nomeProfissional = [](int p) { return QStringLiteral("PRO %1").arg(p == 10 ? 'A' : 'B'); };
+        QCOMPARE(AgendaSerie::conflitosDaMudanca(c, seguintes, m),
+                 conflito ? QVector<QDate>{diaDoOutro} : QVector<QDate>{});
+
+        QString erro;
+        try {
+            FbTransaction t(c);
+            QCOMPARE(AgendaSerie::moverSeguintes(t, seguintes, m), 2);
+            t.commit();
+        } catch (const DbError& e) {
+            erro = e.message();
+        }
+        if (conflito) {
+            QVERIFY2(erro.contains(QStringLiteral("Este horário já está agendado para BRUNO BARBEARIA (PRO A) das %1 às %2.")
+                                       .arg(outroInicio, outroFim)),
+                     qPrintable(erro));
+            QCOMPARE(db("SELECT LIST(ID || ':' || DATA || ':' || HORA_INICIO || '-' || HORA_FIM, ';') "
+                        "FROM (SELECT * FROM AGENDA ORDER BY ID)")
+                         .toString(),
+                     antes);
+        } else {
+            QVERIFY2(erro.isEmpty(), qPrintable(erro));
+            QCOMPARE(db("SELECT COUNT(*) FROM AGENDA WHERE ID IN (101, 102) AND HORA_INICIO = '13:30' AND "
+                        "HORA_FIM = '15:00'")
+                         .toInt(),
+                     2);
         }
     }
 

@@ -154,14 +154,7 @@ public:
     void executar(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar, const Linha& linha,
                   const std::atomic_bool* cancelar, const QString& marcaDeFim, const QString& semFim)
     {
-        ThrowStatusWrapper st(master()->getStatus());
-        IXpbBuilder* spb = nullptr;
-        try {
-            spb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
-            montar(spb, st);
-            m_servico->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
-            spb->dispose();
-            spb = nullptr;
+        iniciarE(montar, [&](ThrowStatusWrapper& st) {
             bool chegouAoFim = false;
             lerAteOFim(
                 st,
@@ -174,18 +167,7 @@ public:
                 cancelar);
             if (!chegouAoFim)
                 throw DbError(semFim);
-        } catch (const FbException& e) {
-            if (spb)
-                spb->dispose();
-            st.dispose();
-            falhar(e, m_acao);
-        } catch (...) {
-            if (spb)
-                spb->dispose();
-            st.dispose();
-            throw;
-        }
-        st.dispose();
+        });
     }
 
     // Starts the action and trades its bytes with this process: `entrada`
@@ -197,6 +179,15 @@ public:
     void executarComFluxo(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar, const Entrada& entrada,
                           const Saida& saida, const Linha& linha, const std::atomic_bool* cancelar)
     {
+        iniciarE(montar, [&](ThrowStatusWrapper& st) { trocarBytes(st, entrada, saida, linha, cancelar); });
+    }
+
+private:
+    // Starts the action the builder describes, then does `trabalho` with
+    // it; the engine's failures become the reason in Portuguese.
+    void iniciarE(const std::function<void(IXpbBuilder*, ThrowStatusWrapper&)>& montar,
+                  const std::function<void(ThrowStatusWrapper&)>& trabalho)
+    {
         ThrowStatusWrapper st(master()->getStatus());
         IXpbBuilder* spb = nullptr;
         try {
@@ -205,7 +196,7 @@ public:
             m_servico->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
             spb->dispose();
             spb = nullptr;
-            trocarBytes(st, entrada, saida, linha, cancelar);
+            trabalho(st);
         } catch (const FbException& e) {
             if (spb)
                 spb->dispose();
@@ -220,7 +211,6 @@ public:
         st.dispose();
     }
 
-private:
     // Leaving the service while it runs makes the engine stop it and
     // remove what it had written.
     void pararSeCancelado(const std::atomic_bool* cancelar)

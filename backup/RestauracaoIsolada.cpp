@@ -1,6 +1,7 @@
 #include "backup/RestauracaoIsolada.h"
 
 #include "data/DbError.h"
+#include "data/MotorEmbarcado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,11 +33,8 @@ void restaurar(const QString& programa, const QString& config, const QString& ar
     QTemporaryDir travas;
     if (!travas.isValid())
         throw DbError(QStringLiteral("Não foi possível criar uma pasta temporária."));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), travas.path());
-    env.insert(QStringLiteral("FIREBIRD_TMP"), travas.path());
     QProcess processo;
-    processo.setProcessEnvironment(env);
+    processo.setProcessEnvironment(MotorEmbarcado::comTravasProprias(travas.path()));
     processo.setStandardInputFile(QProcess::nullDevice());
     processo.start(programa, {argumento(), arquivo, banco, config});
     if (!processo.waitForStarted(30000))

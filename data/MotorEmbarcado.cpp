@@ -144,4 +144,11 @@ void desligar()
         ::usleep(2000);
 }
 
+QProcessEnvironment comTravasProprias(const QString& pasta, QProcessEnvironment env)
+{
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), pasta);
+    env.insert(QStringLiteral("FIREBIRD_TMP"), pasta);
+    return env;
+}
+
 } // namespace MotorEmbarcado

@@ -17,6 +17,7 @@
 // stay mapped through the shutdown: a thread of a finished service can
 // still be leaving their code when the shutdown would unload them.
 
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace Firebird {
@@ -36,5 +37,12 @@ QString pastaDoUsuario();
 Firebird::IMaster* master();
 // Shuts the engine down (once); later calls do nothing.
 void desligar();
+// `env` with the engine's lock and temporary files in `pasta`, for a child
+// process that may die holding the engine's shared locks (a killed or
+// crashed engine never gives them back, and every later attach through the
+// same folder would wait for them). The child must never have a database
+// open at the same time as another process: the locks no longer meet.
+QProcessEnvironment comTravasProprias(const QString& pasta,
+                                      QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
 
 } // namespace MotorEmbarcado

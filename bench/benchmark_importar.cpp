@@ -11,6 +11,8 @@
 #include "reports/ExportTabela.h"
 #include "agenda/LembreteRegras.h"
 
+#include "tests/support/ArquivosDeTeste.h"
+
 #include <QApplication>
 #include <QTextStream>
 
@@ -18,18 +20,6 @@ using namespace Importacao;
 
 namespace {
 
-QString cpf(int base)
-{
-    QString d = QString::number(base).rightJustified(9, QLatin1Char('0'));
-    for (int n = 9; n <= 10; ++n) {
-        int soma = 0;
-        for (int i = 0; i < n; ++i)
-            soma += d[i].digitValue() * (n + 1 - i);
-        const int r = soma % 11;
-        d += QString::number(r < 2 ? 0 : 11 - r);
-    }
-    return d;
-}
 
 TabelaExportada arquivoDeClientes(int quantos)
 {
@@ -41,7 +31,7 @@ TabelaExportada arquivoDeClientes(int quantos)
         // one in a hundred is a customer the database already has (same phone)
         const QString fone = i % 100 == 0 ? QStringLiteral("(11) 9%1").arg(i + 1, 8, 10, QLatin1Char('0'))
                                           : QStringLiteral("(21) 9%1").arg(i + 1, 8, 10, QLatin1Char('0'));
-        t.linhas.append({QStringLiteral("Cliente Importado %1").arg(i), fone, cpf(200000 + i),
+        t.linhas.append({QStringLiteral("Cliente Importado %1").arg(i), fone, arquivos::cpfValido(200000 + i),
                          QStringLiteral("cliente%1@example.com").arg(i), QStringLiteral("São Paulo"),
                          QStringLiteral("Veio da planilha")});
     }

@@ -23,19 +23,6 @@ using namespace Importacao;
 
 namespace {
 
-// A valid CPF from nine digits.
-QString cpf(int base)
-{
-    QString d = QString::number(base).rightJustified(9, QLatin1Char('0'));
-    for (int n = 9; n <= 10; ++n) {
-        int soma = 0;
-        for (int i = 0; i < n; ++i)
-            soma += d[i].digitValue() * (n + 1 - i);
-        const int r = soma % 11;
-        d += QString::number(r < 2 ? 0 : 11 - r);
-    }
-    return d;
-}
 
 bool telefoneUtil(const QString& t)
 {
@@ -137,8 +124,8 @@ void TestImportacao::valoresDaLinha_data()
         << int(Cadastro::Clientes) << QStringList{"Bela Ltda", "50505050000107", "+55 21 3456-7890", "", "", ""}
         << "" << "CNPJ=50505050000107§TIPO=PJ§DDD=21§TELEFONE=3456-7890";
     QTest::newRow("cpf que perdeu o zero na planilha")
-        << int(Cadastro::Clientes) << QStringList{"Caio", cpf(12345678).mid(1), "", "1310100", "", ""}
-        << "" << QStringLiteral("CNPJ=%1§CEP=01310100").arg(cpf(12345678));
+        << int(Cadastro::Clientes) << QStringList{"Caio", arquivos::cpfValido(12345678).mid(1), "", "1310100", "", ""}
+        << "" << QStringLiteral("CNPJ=%1§CEP=01310100").arg(arquivos::cpfValido(12345678));
     QTest::newRow("fórmula fica texto")
         << int(Cadastro::Clientes) << QStringList{"=cmd|' /C calc'!A0", "", "", "", "", ""} << ""
         << "FANTASIA==CMD|' /C CALC'!A0";
@@ -329,7 +316,7 @@ void TestImportacao::falhaNaLinha5000NaoGravaNada()
     TabelaLida t;
     t.cabecalho = QStringList{"Nome", "Celular", "CPF"};
     for (int i = 0; i < 6000; ++i)
-        t.linhas.append({i + 2, {QStringLiteral("Cliente %1").arg(i), QStringLiteral("11 9%1").arg(10000000 + i), cpf(100000 + i)}, {}});
+        t.linhas.append({i + 2, {QStringLiteral("Cliente %1").arg(i), QStringLiteral("11 9%1").arg(10000000 + i), arquivos::cpfValido(100000 + i)}, {}});
     const Previa p = analisar(Cadastro::Clientes, t, adivinharMapa(Cadastro::Clientes, t.cabecalho),
                               lerExistentes(Cadastro::Clientes, conexao()));
     QCOMPARE(p.novos, 6000);

@@ -152,4 +152,17 @@ QByteArray windows1252(const QString& texto)
     return r;
 }
 
+QString cpfValido(int base)
+{
+    QString d = QString::number(base).rightJustified(9, QLatin1Char('0'));
+    for (int n = 9; n <= 10; ++n) {
+        int soma = 0;
+        for (int i = 0; i < n; ++i)
+            soma += d[i].digitValue() * (n + 1 - i);
+        const int r = soma % 11;
+        d += QString::number(r < 2 ? 0 : 11 - r);
+    }
+    return d;
+}
+
 } // namespace arquivos

@@ -1,6 +1,7 @@
 #pragma once
-// Files the import tests make for themselves: raw bytes, and XLSX workbooks
-// zipped from the XML parts a spreadsheet would write.
+// Files the import tests (and the import benchmark) make for themselves: raw
+// bytes, XLSX workbooks zipped from the XML parts a spreadsheet would write,
+// and the valid documents that fill them.
 
 #include <QByteArray>
 #include <QMap>
@@ -40,5 +41,8 @@ void gravarXlsxSimples(const QString& caminho, const QVector<QStringList>& linha
 
 // Text to Windows-1252 bytes (the characters of Portuguese only).
 QByteArray windows1252(const QString& texto);
+
+// A valid CPF (digits only) from nine digits, its check digits added.
+QString cpfValido(int base);
 
 } // namespace arquivos
